@@ -1,0 +1,176 @@
+// Static attack tests. Each walks the ray tables outward from the target square; only the
+// first piece on each line is ever examined.
+#include "position/attacks.h"
+
+namespace tarvix {
+
+namespace {
+
+// Calls visit(square) for the first piece on every line of the ray row from sq; stops early
+// and returns true as soon as visit does.
+template <typename Visit>
+bool ForFirstPieces(int row, int sq, Visit visit) {
+    const uint8_t* next = (*RayNextSquare)[row][sq];
+    const uint8_t* nextDir = (*RayNextDirection)[row][sq];
+    int s = next[sq];
+    while (s != sq) {
+        if (SquareColor[s] == NoColor) {
+            s = next[s];
+            continue;
+        }
+        if (visit(s))
+            return true;
+        s = nextDir[s];
+    }
+    return false;
+}
+
+bool IsPiece(int sq, int colour, int kindA, int kindB) {
+    return SquareColor[sq] == colour && (Board[sq] == kindA || Board[sq] == kindB);
+}
+
+}  // namespace
+
+int SquareAttacked(int sq, int by) {
+    if (ForFirstPieces(Bishop, sq, [by](int s) { return IsPiece(s, by, Bishop, Queen); }))
+        return 1;
+    if (ForFirstPieces(Rook, sq, [by](int s) { return IsPiece(s, by, Rook, Queen); }))
+        return 1;
+    if (ForFirstPieces(Knight, sq, [by](int s) { return IsPiece(s, by, Knight, Knight); }))
+        return 1;
+    if (PawnAttackCount[by][sq] > 0)
+        return 1;
+    return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;
+}
+
+int AttackerCount(int sq, int by) {
+    int count = 0;
+    ForFirstPieces(Bishop, sq, [&](int s) {
+        count += IsPiece(s, by, Bishop, Queen);
+        return false;
+    });
+    ForFirstPieces(Rook, sq, [&](int s) {
+        count += IsPiece(s, by, Rook, Queen);
+        return false;
+    });
+    ForFirstPieces(Knight, sq, [&](int s) {
+        count += IsPiece(s, by, Knight, Knight);
+        return false;
+    });
+    if (KingDistance[PieceList[by][0]][sq] == 1)
+        count += 1;
+    return count;
+}
+
+int QueenOnLine(int sq, int by) {
+    auto isQueen = [by](int s) { return IsPiece(s, by, Queen, Queen); };
+    return ForFirstPieces(Bishop, sq, isQueen) || ForFirstPieces(Rook, sq, isQueen) ? 1 : 0;
+}
+
+int MoveThreat(int sq, int target, int balance, bool mateTest) {
+    const int mover = Board[sq];
+    const int attacker = target ^ 1;
+    int threshold;
+    if (balance < -600)
+        threshold = QueenValue;
+    else if (balance < -400)
+        threshold = RookValue;
+    else if (balance < -205)
+        threshold = KnightValue;
+    else
+        threshold = 150;
+    const bool mateTestOn = mateTest && PieceCount[attacker][Queen] > 0;
+
+    if (mover == Pawn) {
+        const uint8_t* nextDir = (*RayNextDirection)[RayRow[attacker][Pawn]][sq];
+        for (int c = nextDir[sq]; c != sq; c = nextDir[c])
+            if (SquareColor[c] == target && Board[c] != Pawn && OrderValue[Board[c]] >= threshold)
+                return 1;
+        return 0;
+    }
+
+    const int king = PieceList[target][0];
+    const uint8_t* next = (*RayNextSquare)[mover][sq];
+    const uint8_t* nextDir = (*RayNextDirection)[mover][sq];
+    int s = next[sq];
+    while (s != sq) {
+        if (mateTestOn && KingDistance[s][king] < 2 && PawnAttackCount[target][s] == 0) {
+            bool bears;
+            if (mover == Queen)
+                bears = true;
+            else if (mover == Bishop && SquareShade[s] == SquareShade[king])
+                bears = true;
+            else if (mover == Rook && TaxiDistance[s][king] == 1)
+                bears = true;
+            else
+                bears = QueenOnLine(s, attacker) != 0;
+            if (bears && AttackerCount(s, target) <= 1)
+                return 1;  // only the king defends a square next to it
+        }
+        if (SquareColor[s] == NoColor) {
+            s = next[s];
+            continue;
+        }
+        if (SquareColor[s] == target && Board[s] != mover && OrderValue[Board[s]] >= threshold) {
+            if (OrderValue[Board[s]] > OrderValue[mover])
+                return 1;
+            if (PawnAttackCount[target][s] == 0) {
+                int defenders = AttackerCount(s, target);
+                if (defenders == 0 || AttackerCount(s, attacker) > defenders)
+                    return 1;
+            }
+        }
+        s = nextDir[s];
+    }
+    return 0;
+}
+
+int WinnableValue(int sq, int by) {
+    const int victim = Board[sq];
+    const int owner = by ^ 1;
+    const int value = OrderValue[victim];
+    bool attacked = false;
+
+    if (PawnAttackCount[by][sq] > 0)
+        return value;
+
+    // A slider of kind `line` (or a queen) that is first on its line wins a victim worth more
+    // than itself; against a cheaper or equal victim it only counts as an attacker.
+    auto slider = [&](int line) {
+        return ForFirstPieces(line, sq, [&](int s) {
+            if (SquareColor[s] != by)
+                return false;
+            int kind = Board[s];
+            bool bears = (kind == line && victim != line)
+                         || (kind == Queen && victim != Queen && victim != line);
+            if (!bears)
+                return false;
+            if (kind < victim)
+                return true;
+            attacked = true;
+            return false;
+        });
+    };
+    if (slider(Bishop) || slider(Rook))
+        return value;
+
+    if (victim != Knight) {
+        bool wins = ForFirstPieces(Knight, sq, [&](int s) {
+            if (!IsPiece(s, by, Knight, Knight))
+                return false;
+            if (victim > Bishop)
+                return true;
+            attacked = true;
+            return false;
+        });
+        if (wins)
+            return value;
+    }
+
+    if ((KingDistance[PieceList[by][0]][sq] == 1 || attacked) && PawnAttackCount[owner][sq] == 0
+        && !SquareAttacked(sq, owner))
+        return value;
+    return 0;
+}
+
+}  // namespace tarvix

@@ -1,0 +1,216 @@
+// The one position the engine keeps: board arrays, piece lists, counters, keys, game record,
+// move stack and the constant ray and distance tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tarvix {
+
+using Score = int16_t;
+using Key = uint32_t;
+using Square = int8_t;
+
+enum : uint8_t { White = 0, Black = 1, NoColor = 2 };
+enum : uint8_t { NoPiece = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+
+// clang-format off
+enum : uint8_t {
+    A1, B1, C1, D1, E1, F1, G1, H1,
+    A2, B2, C2, D2, E2, F2, G2, H2,
+    A3, B3, C3, D3, E3, F3, G3, H3,
+    A4, B4, C4, D4, E4, F4, G4, H4,
+    A5, B5, C5, D5, E5, F5, G5, H5,
+    A6, B6, C6, D6, E6, F6, G6, H6,
+    A7, B7, C7, D7, E7, F7, G7, H7,
+    A8, B8, C8, D8, E8, F8, G8, H8,
+};
+// clang-format on
+
+constexpr int FileOf(int sq) {
+    return sq & 7;
+}
+constexpr int RankOf(int sq) {
+    return sq >> 3;
+}
+constexpr int MakeSquare(int file, int rank) {
+    return rank * 8 + file;
+}
+constexpr int RelativeRank(int side, int sq) {
+    return side == White ? RankOf(sq) : 7 - RankOf(sq);
+}
+
+// Move flags of a move-stack entry: exactly one kind, 0x80 added to a quiet move or capture.
+enum : int32_t {
+    MoveFlagPromotion = 0x08,  // 8 plus the promoted kind in the low three bits
+    MoveFlagCastle = 0x10,
+    MoveFlagEnPassant = 0x20,
+    MoveFlagQuiet = 0x40,
+    MoveFlagAdvance = 0x80,  // a pawn arriving on its sixth or seventh rank
+    MoveFlagCheck = 0x100,   // root moves only; make and unmake ignore it
+    MoveFlagCapture = 0x200,
+};
+
+constexpr int32_t PromotionFlag(int kind) {
+    return MoveFlagPromotion | kind;
+}
+
+struct MoveEntry {
+    uint8_t from;
+    uint8_t to;
+    int32_t score;
+    int32_t flags;
+};
+
+constexpr int16_t Move16(int from, int to) {
+    return static_cast<int16_t>(from << 6 | to);
+}
+
+struct GameRecordEntry {
+    int16_t move;  // move16, 0 for a null move
+    int32_t score;
+    uint8_t capturedKind;
+    uint8_t capturedColor;
+    uint32_t flags;
+    int16_t lastIrreversible;
+    Key key;
+    Key lock;
+    Key pawnKey;
+    int8_t epSquare;
+};
+
+// Capacities. The search never goes deeper than ply 49; the per-ply arrays have room beyond it.
+constexpr int PlyArraySize = 64;
+// A position has at most 218 legal moves; each ply's stretch gets room for that and more.
+constexpr int MoveStackSize = PlyArraySize * 256;
+// Room kept free at the top of the stack: a generator stops before a piece's moves could spill.
+constexpr int MoveStackReserve = 64;
+constexpr int GameRecordSize = 1024;
+// Moves from the interface stop being played this close to the end of the game record, so that
+// a search from the position reached still has room for all its plies and null moves.
+constexpr int GameRecordSearchRoom = 128;
+
+constexpr int RayRowCount = 8;
+using RayTable = uint8_t[RayRowCount][64][64];
+
+// Position arrays.
+extern uint8_t Board[64];        // piece kind per square, 0 when empty
+extern uint8_t SquareColor[64];  // NoColor exactly when the square is empty
+extern uint8_t SideToMove;
+extern int8_t PieceList[2][64];  // entry 0 is always the king
+extern int8_t PieceLast[2];
+extern int8_t PawnList[2][64];  // entries 1..PawnCount
+extern int8_t PawnCount[2];
+extern int8_t PieceIndex[64];
+extern int8_t PieceCount[2][8];
+extern int16_t Material[2];
+extern int16_t PieceMaterial[2];
+extern int8_t PawnFileCount[2][8];
+extern int8_t PawnFileRankSum[2][8];
+extern int8_t PawnAttackCount[2][65];  // entry 64 is the sink for attacks off the board
+extern int16_t SquareMoveCount[64];
+extern int16_t CastleDone[2];
+extern int8_t EpSquare;  // -1 or 0 when there is none
+extern Key PositionKey;
+extern Key PositionLock;
+extern Key PawnKey;
+extern int16_t GameMoveCount;
+extern int16_t LastIrreversible;
+extern GameRecordEntry GameRecord[GameRecordSize];
+extern int8_t Ply;
+
+// Move storage.
+extern MoveEntry MoveStack[MoveStackSize];
+extern int16_t PlyMoveStart[PlyArraySize];
+extern int MoveStackTop;
+extern int16_t HashMove;
+extern int16_t Killer1[PlyArraySize];
+extern int16_t Killer2[PlyArraySize];
+
+// Piece values.
+extern int16_t PawnValue, KnightValue, BishopValue, RookValue, QueenValue;
+extern int16_t PieceValue[7];
+extern int16_t OrderValue[7];
+
+// Tables allocated by InitEngine and built once.
+extern RayTable* RayNextSquare;
+extern RayTable* RayNextDirection;
+extern int16_t KingDistance[64][64];
+extern int16_t TaxiDistance[64][64];
+
+// Hash keys: [colour][kind - 1][square][0 key part, 1 lock part].
+extern Key HashKeys[2][6][64][2];
+
+// Fixed tables.
+inline constexpr int8_t RayRow[2][8] = {{0, 1, 2, 3, 4, 5, 6, 0}, {0, 7, 2, 3, 4, 5, 6, 0}};
+inline constexpr int8_t KingHome[2] = {E1, E8};
+
+// clang-format off
+inline constexpr uint8_t StartBoard[64] = {
+    Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook,
+    Pawn, Pawn,   Pawn,   Pawn,  Pawn, Pawn,   Pawn,   Pawn,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    Pawn, Pawn,   Pawn,   Pawn,  Pawn, Pawn,   Pawn,   Pawn,
+    Rook, Knight, Bishop, Queen, King, Bishop, Knight, Rook,
+};
+inline constexpr uint8_t StartColor[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,
+    2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2,
+    2, 2, 2, 2, 2, 2, 2, 2,
+    1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1,
+};
+// clang-format on
+
+// 1 for dark squares (a1 is dark).
+inline constexpr std::array<uint8_t, 64> SquareShade = [] {
+    std::array<uint8_t, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        t[sq] = ((FileOf(sq) + RankOf(sq)) & 1) == 0 ? 1 : 0;
+    return t;
+}();
+
+using SideSquareTable = std::array<std::array<int8_t, 64>, 2>;
+
+// The square a pawn of a side attacks to its own right (Right) or left, 64 where there is none;
+// only pawns on ranks 2 to 7 have entries.
+constexpr SideSquareTable BuildPawnAttacks(bool right) {
+    SideSquareTable t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        bool inner = RankOf(sq) >= 1 && RankOf(sq) <= 6;
+        bool whiteOk = right ? FileOf(sq) < 7 : FileOf(sq) > 0;
+        bool blackOk = right ? FileOf(sq) > 0 : FileOf(sq) < 7;
+        t[White][sq] = inner && whiteOk ? static_cast<int8_t>(sq + (right ? 9 : 7)) : 64;
+        t[Black][sq] = inner && blackOk ? static_cast<int8_t>(sq - (right ? 9 : 7)) : 64;
+    }
+    return t;
+}
+inline constexpr SideSquareTable PawnAttackRight = BuildPawnAttacks(true);
+inline constexpr SideSquareTable PawnAttackLeft = BuildPawnAttacks(false);
+
+// For an en-passant target, the square of a capturer on the lower (Minus) or higher file. Where
+// there is none the entry is the target itself, which is empty, so the colour test fails there.
+constexpr std::array<int8_t, 64> BuildEpCapturers(int fileStep) {
+    std::array<int8_t, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        t[sq] = static_cast<int8_t>(sq);
+        int file = FileOf(sq) + fileStep;
+        if (file < 0 || file > 7)
+            continue;
+        if (RankOf(sq) == 2)
+            t[sq] = static_cast<int8_t>(sq + 8 + fileStep);
+        if (RankOf(sq) == 5)
+            t[sq] = static_cast<int8_t>(sq - 8 + fileStep);
+    }
+    return t;
+}
+inline constexpr std::array<int8_t, 64> EpCapturerFileMinus = BuildEpCapturers(-1);
+inline constexpr std::array<int8_t, 64> EpCapturerFilePlus = BuildEpCapturers(1);
+
+}  // namespace tarvix

@@ -1,0 +1,18 @@
+// tarvix-tools: developer tools that share the engine's code (perft, divide, bench).
+#include <cstdio>
+#include <cstring>
+
+#include "tools/tools.h"
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "perft") == 0)
+        return tarvix::RunPerft(argc - 2, argv + 2, false);
+    if (argc >= 2 && std::strcmp(argv[1], "divide") == 0)
+        return tarvix::RunPerft(argc - 2, argv + 2, true);
+    if (argc >= 2 && std::strcmp(argv[1], "bench") == 0)
+        return tarvix::RunBench(argc - 2, argv + 2);
+    std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
+                         "       tarvix-tools divide DEPTH [FEN]\n"
+                         "       tarvix-tools bench [DEPTH]\n");
+    return 2;
+}

@@ -1,0 +1,94 @@
+// perft and divide: legal leaf counts of a position, in total or per root move, with speed.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/notation.h"
+#include "position/perft.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "shell/init.h"
+#include "tools/tools.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int MaxPerftDepth = 20;
+
+// Joins the FEN words given as separate arguments into one set-up text.
+bool BuildSetupText(int argc, char** argv, char* text, int size) {
+    int n = std::snprintf(text, size, "setboard");
+    for (int i = 0; i < argc; ++i) {
+        n += std::snprintf(text + n, size - n, " %s", argv[i]);
+        if (n >= size)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunPerft(int argc, char** argv, bool divide) {
+    if (argc < 1) {
+        std::fprintf(stderr, "perft: missing DEPTH\n");
+        return 2;
+    }
+    int depth = std::atoi(argv[0]);
+    if (depth < 1 || depth > MaxPerftDepth) {
+        std::fprintf(stderr, "perft: DEPTH must be 1 to %d\n", MaxPerftDepth);
+        return 2;
+    }
+    if (!EnsureEngineReady()) {
+        std::fprintf(stderr, "perft: the engine tables could not be allocated\n");
+        return 1;
+    }
+    if (argc > 1) {
+        char text[4096];
+        const char* reason = nullptr;
+        if (!BuildSetupText(argc - 1, argv + 1, text, sizeof(text))
+            || SetupPosition(text, &reason) == 0) {
+            std::fprintf(stderr, "perft: invalid FEN: %s\n", reason ? reason : "too long");
+            return 2;
+        }
+    }
+
+    const int side = SideToMove;
+    Ply = 1;
+    auto start = std::chrono::steady_clock::now();
+    uint64_t nodes = 0;
+    if (!divide) {
+        nodes = Perft(side, depth);
+    } else {
+        GenerateMoves(side);
+        const int first = PlyMoveStart[1], last = PlyMoveStart[2];
+        for (int i = first; i < last; ++i) {
+            const MoveEntry move = MoveStack[i];
+            FormatMove(move.from, move.to, move.flags);
+            char text[MoveTextSize];
+            std::snprintf(text, sizeof(text), "%s", MoveText);
+            Make(side, move);
+            if (!InCheck(side)) {
+                Ply = 2;
+                uint64_t count = Perft(side ^ 1, depth - 1);
+                Ply = 1;
+                std::printf("%s: %llu\n", text, static_cast<unsigned long long>(count));
+                nodes += count;
+            }
+            Unmake(side, move);
+        }
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("Nodes: %llu\n", static_cast<unsigned long long>(nodes));
+    std::printf("Nodes/second: %llu\n",
+                static_cast<unsigned long long>(seconds > 0 ? nodes / seconds : 0));
+    return 0;
+}
+
+}  // namespace tarvix
