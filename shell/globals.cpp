@@ -1,0 +1,56 @@
+// Definitions of the options, search limits, control flags and input buffers.
+#include "shell/shell.h"
+
+namespace tarvix {
+
+int32_t HashMegabytes = 32;
+uint8_t LearningOn = 0;
+int16_t TablebasesOn = 0;
+uint8_t SingularExtensions = 0;
+uint8_t PreferTactics = 0;
+uint8_t NullMoveReduction = 3;
+int16_t Contempt = 0;
+int16_t PruningEnhanced = 0;
+uint8_t CombinationsLevel = 1;
+int32_t MultiPVExact = 1;
+uint8_t BookMode = 1;
+int16_t KnowledgeOff = 0;
+uint8_t AggressiveStyle = 0;
+int32_t PawnStructureWeight = 100;
+int32_t PassedPawnsWeight = 100;
+int32_t KingSafetyWeight = 100;
+int32_t MobilityWeight = 100;
+int32_t PiecesWeight = 100;
+int32_t TacticsWeight = 100;
+char NalimovPath[NalimovPathSize];
+int32_t MultiPV = 1;
+
+uint8_t GoMode = 1;
+int32_t TimeControlOn = 1;
+int32_t ClockTime[2];
+int16_t MovesToGo[2] = {1, 1};
+int16_t ControlMoves = 1;
+int32_t Increment = 0;
+int8_t MaxDepth = 50;
+int32_t ElapsedTime = 0;
+int8_t Iteration = 0;
+
+uint8_t StopFlag = 0;
+uint8_t AbortFlag = 0;
+uint8_t QuitFlag = 0;
+uint8_t Pondering = 0;
+uint8_t InputEnded = 0;
+uint8_t PollStandardInput = 1;
+int32_t EngineReady = 0;
+
+uint32_t StartTick = 0;
+uint32_t NodeCount = 0;
+uint32_t NextPollNodes = 0;
+
+char InputBuffer[LineSize];
+char SearchInputLine[LineSize];
+char TokenArray[TokenCount][TokenSize];
+
+char SetupText[SetupTextSize];
+
+}  // namespace tarvix

@@ -1,0 +1,211 @@
+// Engine start-up and shut-down: the lazy initialisation, the hash-table sizing and the release.
+#include "shell/init.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+#include "eval/caches.h"
+#include "eval/eval.h"
+#include "knowledge/knowledge.h"
+#include "position/board.h"
+#include "position/hashkeys.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/search.h"
+#include "search/transtable.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr uint32_t Megabyte = 1048576;
+constexpr uint32_t TransEntryBytes = sizeof(TransEntry);
+constexpr uint32_t ScoreEntryBytes = sizeof(ScoreEntry);
+
+// The smallest tables, kept statically so that a failed re-size still leaves usable tables.
+TransEntry MinimalTrans[2][2];
+ScoreEntry MinimalScore[1];
+
+bool IsMinimal(const void* table) {
+    return table == MinimalTrans[0] || table == MinimalTrans[1] || table == MinimalScore;
+}
+
+template <typename T>
+void FreeTable(T*& table) {
+    if (table != nullptr && !IsMinimal(table))
+        delete[] table;
+    table = nullptr;
+}
+
+uint32_t TransMaskFor(int megabytes) {
+    if (megabytes > 408)
+        return 0xFFFFFF;
+    if (megabytes >= 205)
+        return 0x7FFFFF;
+    if (megabytes >= 103)
+        return 0x3FFFFF;
+    if (megabytes >= 53)
+        return 0x1FFFFF;
+    if (megabytes >= 28)
+        return 0xFFFFF;
+    if (megabytes >= 14)
+        return 0x7FFFF;
+    if (megabytes >= 7)
+        return 0x3FFFF;
+    if (megabytes >= 4)
+        return 0x1FFFF;
+    if (megabytes >= 2)
+        return 0xFFFF;
+    if (megabytes == 1)
+        return 0x7FFF;
+    return 1;
+}
+
+void OpenBook() {
+    BookOpen = 1;
+    BookFile = std::fopen(BookFileName, "rb");
+    if (BookFile == nullptr) {
+        BookOpen = 0;
+        return;
+    }
+    long length = 0;
+    if (std::fseek(BookFile, 0, SEEK_END) == 0)
+        length = std::ftell(BookFile);
+    std::rewind(BookFile);
+    BookRecordCount = length > 0 ? static_cast<uint32_t>(length / BookRecordSize) : 0;
+}
+
+}  // namespace
+
+int InitEngine() {
+    // Tables surviving from an earlier initialisation are kept; the hash tables are re-sized.
+    if (RayNextSquare == nullptr && (RayNextSquare = new (std::nothrow) RayTable[1]) == nullptr)
+        return InitFailRayNextSquare;
+    if (RayNextDirection == nullptr
+        && (RayNextDirection = new (std::nothrow) RayTable[1]) == nullptr)
+        return InitFailRayNextDirection;
+    if (HistoryWhite == nullptr
+        && (HistoryWhite = new (std::nothrow) int32_t[HistorySize]) == nullptr)
+        return InitFailHistoryWhite;
+    if (HistoryBlack == nullptr
+        && (HistoryBlack = new (std::nothrow) int32_t[HistorySize]) == nullptr)
+        return InitFailHistoryBlack;
+    if (PawnTable == nullptr
+        && (PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries]) == nullptr)
+        return InitFailPawnTable;
+
+    if (BookOpen != 0)
+        std::fclose(BookFile);
+    OpenBook();
+
+    FreeHashTables();
+    int code = AllocateHashTables();
+    if (code != 0)
+        return code;
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    PawnValue = 100;
+    KnightValue = 315;
+    BishopValue = 320;
+    RookValue = 525;
+    QueenValue = 1000;
+    MaxDepth = 50;
+    TimeControlOn = 0;
+    Increment = 0;
+    ControlMoves = 1;
+
+    GenerateHashKeys();
+
+    ClearTransTable();
+    // The learning file is loaded into the cleared tables here once learning exists.
+    ClearPawnTable();
+    ClearScoreTable();
+
+    BuildBoardTables();
+    return InitOk;
+}
+
+int AllocateHashTables() {
+    int code = InitOk;
+    for (;;) {
+        const int m = HashMegabytes;
+        const uint32_t budget = static_cast<uint32_t>(m) * Megabyte;
+        TransMask = TransMaskFor(m);
+        const uint32_t entries = TransMask + 1;
+        const uint32_t transBytes = 2 * entries * TransEntryBytes;
+        ScoreTableSize = m > 0 && budget > transBytes ? (budget - transBytes) / ScoreEntryBytes : 1;
+
+        TransTable[0] = new (std::nothrow) TransEntry[entries];
+        if (TransTable[0] == nullptr) {
+            code = InitFailTransWhite;
+        } else if ((TransTable[1] = new (std::nothrow) TransEntry[entries]) == nullptr) {
+            FreeTable(TransTable[0]);
+            code = InitFailTransBlack;
+        } else {
+            ScoreTable = new (std::nothrow) ScoreEntry[ScoreTableSize];
+            if (ScoreTable == nullptr) {
+                ScoreTableSize /= 2;
+                ScoreTable = new (std::nothrow) ScoreEntry[ScoreTableSize];
+            }
+            if (ScoreTable != nullptr)
+                return InitOk;
+            FreeTable(TransTable[0]);
+            FreeTable(TransTable[1]);
+            code = InitFailScoreTable;
+        }
+
+        HashMegabytes = m - 2;
+        if (HashMegabytes < 0)
+            return code;
+    }
+}
+
+void FreeHashTables() {
+    FreeTable(TransTable[0]);
+    FreeTable(TransTable[1]);
+    FreeTable(ScoreTable);
+}
+
+void ResizeHashTables() {
+    FreeHashTables();
+    if (AllocateHashTables() != InitOk) {
+        // Not even the smallest tables could be had from the heap: fall back to static ones.
+        HashMegabytes = 0;
+        TransMask = 1;
+        ScoreTableSize = 1;
+        TransTable[0] = MinimalTrans[0];
+        TransTable[1] = MinimalTrans[1];
+        ScoreTable = MinimalScore;
+    }
+    ClearTransTable();
+    // The learning file is loaded into the cleared tables here once learning exists.
+    ClearScoreTable();
+}
+
+void ReleaseEngine() {
+    FreeTable(RayNextSquare);
+    FreeTable(RayNextDirection);
+    FreeTable(HistoryWhite);
+    FreeTable(HistoryBlack);
+    FreeTable(TransTable[0]);
+    FreeTable(TransTable[1]);
+    FreeTable(PawnTable);
+    FreeTable(ScoreTable);
+    // The learning file is closed here once learning exists.
+}
+
+bool EnsureEngineReady() {
+    if (EngineReady != 0)
+        return true;
+    if (InitEngine() != InitOk)
+        return false;
+    NewGame();
+    EngineReady = 1;
+    return true;
+}
+
+}  // namespace tarvix

@@ -1,0 +1,117 @@
+// Search reports. Each line is built in one fixed buffer and written with one call, so that it
+// reaches the interface whole; a variation that would not fit is cut.
+#include "shell/report.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "position/notation.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int ReportSize = 256;
+
+struct ReportFields {
+    int depth;
+    int selDepth;
+    unsigned long long nodes;
+    unsigned long long nps;
+    unsigned long long hashFull;
+};
+
+ReportFields CurrentFields() {
+    ReportFields f;
+    f.depth = Iteration + 4;
+    f.selDepth = SelDepth > f.depth ? SelDepth : f.depth;
+    f.nodes = 2ULL * NodeCount;
+    f.nps = ElapsedTime > 0 ? f.nodes / static_cast<unsigned long long>(ElapsedTime) * 100 : 0;
+    f.hashFull = static_cast<unsigned long long>(TransUsed) * 1000 / (2ULL * (TransMask + 1ULL));
+    return f;
+}
+
+// Appends text at *length when it fits entirely; returns false when it does not.
+bool Append(char* buffer, int& length, int size, const char* text) {
+    int n = static_cast<int>(std::strlen(text));
+    if (length + n >= size)
+        return false;
+    std::memcpy(buffer + length, text, n + 1);
+    length += n;
+    return true;
+}
+
+// Appends " move" for each move of line (1-based, 0-terminated) until the buffer is full.
+void AppendLine(char* buffer, int& length, int size, const int16_t* line, const int16_t* flags) {
+    for (int k = 1; k < PlyArraySize && line[k] != 0; ++k) {
+        FormatMove(line[k] >> 6, line[k] & 63, flags[k]);
+        char move[MoveTextSize + 2];
+        std::snprintf(move, sizeof(move), " %s", MoveText + MoveTextCoordinate);
+        if (!Append(buffer, length, size, move))
+            return;
+    }
+}
+
+}  // namespace
+
+void FormatScore(int score, char* out, int size) {
+    if (score >= -MateBound && score <= MateBound) {
+        std::snprintf(out, size, " score cp %d", score);
+        return;
+    }
+    int p = score > MateBound ? MateScore - score : -MateScore - score;
+    if (p & 1)
+        p += score > 0 ? 1 : -1;
+    std::snprintf(out, size, " score mate %d", p / 2);
+}
+
+void PrintSearchInfo(int score) {
+    std::fflush(stdout);
+    if ((Iteration < 4 && score > -MateBound && score < MateBound) || score == NoScore)
+        return;
+    const ReportFields f = CurrentFields();
+    const bool multi = MultiPV > 1 && Iteration > 1;
+
+    // The fixed fields come first so that the variation is what gets cut.
+    char text[ReportSize];
+    int length = std::snprintf(text, sizeof(text),
+                               "info depth %d seldepth %d time %ld nodes %llu nps %llu hashfull "
+                               "%llu tbhits %lu ",
+                               f.depth, f.selDepth, static_cast<long>(ElapsedTime) * 10, f.nodes,
+                               f.nps, f.hashFull, static_cast<unsigned long>(TbHits));
+    char scoreText[32];
+    FormatScore(score, scoreText, sizeof(scoreText));
+    Append(text, length, ReportSize - 1, scoreText + 1);  // no blank after the fixed fields' one
+    Append(text, length, ReportSize - 1, multi ? " multipv 1 pv" : " pv");
+    AppendLine(text, length, ReportSize - 1, PvLine, PvFlags);
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+
+    if (!multi)
+        return;
+    for (int k = 1; k < MultiPV && k < MultiPvRows; ++k) {
+        const MultiPvRow& row = MultiPvTable[k];
+        char line[ReportSize];
+        length = std::snprintf(line, sizeof(line), "info  multipv %d", k + 1);
+        FormatScore(row.score, scoreText, sizeof(scoreText));
+        Append(line, length, ReportSize - 1, scoreText);
+        Append(line, length, ReportSize - 1, " pv ");
+        AppendLine(line, length, ReportSize - 1, row.line, row.flags);
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+}
+
+void PrintCurrMove(int moveNumber) {
+    const ReportFields f = CurrentFields();
+    std::printf("info currmove %s currmovenumber %d depth %d seldepth %d nodes %llu nps %llu "
+                "hashfull %llu\n",
+                MoveText + MoveTextCoordinate, moveNumber, f.depth, f.selDepth, f.nodes, f.nps,
+                f.hashFull);
+    std::fflush(stdout);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,70 @@
+// Engine-wide settings and control state: options, search limits, control flags, input buffers.
+// Data only, so that the search and the evaluation may read it.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvix {
+
+// Options, each set to its default at program start and changed by "setoption".
+extern int32_t HashMegabytes;
+extern uint8_t LearningOn;
+extern int16_t TablebasesOn;
+extern uint8_t SingularExtensions;
+extern uint8_t PreferTactics;
+extern uint8_t NullMoveReduction;
+extern int16_t Contempt;
+extern int16_t PruningEnhanced;
+extern uint8_t CombinationsLevel;  // 0 normal, 1 enhanced, 2 max
+extern int32_t MultiPVExact;
+extern uint8_t BookMode;      // 0 off, 1 wide, 2 tournament, 3 grandmaster
+extern int16_t KnowledgeOff;  // bit 0 set when "Chess_Knowledge" is off
+extern uint8_t AggressiveStyle;
+extern int32_t PawnStructureWeight;
+extern int32_t PassedPawnsWeight;
+extern int32_t KingSafetyWeight;
+extern int32_t MobilityWeight;
+extern int32_t PiecesWeight;
+extern int32_t TacticsWeight;
+constexpr int NalimovPathSize = 128;
+extern char NalimovPath[NalimovPathSize];
+extern int32_t MultiPV;
+
+// Search limits filled by "go". Times are in centiseconds.
+extern uint8_t GoMode;  // 1 clock, 3 fixed time per move, 4 fixed depth, 5 moves to go, 7 infinite
+extern int32_t TimeControlOn;
+extern int32_t ClockTime[2];
+extern int16_t MovesToGo[2];
+extern int16_t ControlMoves;
+extern int32_t Increment;
+extern int8_t MaxDepth;  // iteration limit: the requested depth minus 4
+extern int32_t ElapsedTime;
+extern int8_t Iteration;
+
+// Control flags, each 0 or 1.
+extern uint8_t StopFlag;   // the search unwinds
+extern uint8_t AbortFlag;  // "stop" or "quit" arrived and the search has not taken it over yet
+extern uint8_t QuitFlag;   // the program ends
+extern uint8_t Pondering;
+extern uint8_t InputEnded;  // standard input has reached its end
+extern int32_t EngineReady;
+extern uint8_t PollStandardInput;  // 0 lets a search run without looking at standard input
+
+// Search clock and node counters.
+extern uint32_t StartTick;  // centiseconds
+extern uint32_t NodeCount;
+extern uint32_t NextPollNodes;
+constexpr uint32_t PollInterval = 120000;
+
+// Input buffers.
+constexpr int LineSize = 4096;
+constexpr int TokenCount = 600;
+constexpr int TokenSize = 90;
+extern char InputBuffer[LineSize];
+extern char SearchInputLine[LineSize];
+extern char TokenArray[TokenCount][TokenSize];
+
+constexpr int SetupTextSize = 128;
+extern char SetupText[SetupTextSize];
+
+}  // namespace tarvix

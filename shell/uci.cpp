@@ -1,0 +1,267 @@
+// The command interpreter while no search runs: the handshake, options, positions and "go".
+#include "shell/uci.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "position/notation.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "shell/init.h"
+#include "shell/input.h"
+#include "shell/options.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr const char* UciReply =
+    "id name Tarvix\n"
+    "id author Ombrel\n"
+    "option name Hash type spin default 32 min 1 max 512\n"
+    "option name Position_Learning type check default false\n"
+    "option name Tablebases type check default false\n"
+    "option name Singular_Extensions type check default false\n"
+    "option name Prefer_Tactics type check default false\n"
+    "option name Nullmove_Reduction type spin default 3 min 1 max 6\n"
+    "option name Contempt_Factor type spin default 0 min -100 max 100\n"
+    "option name Pruning type combo default normal var normal var enhanced\n"
+    "option name Combinations type combo default enhanced var normal var "
+    "enhanced var max\n"
+    "option name MultiPV_Search type combo default exact var fast var exact\n"
+    "option name Opening_Book type combo default wide var off var wide var "
+    "tournament var grandmaster\n"
+    "option name Chess_Knowledge type combo default on var on var off\n"
+    "option name Style type combo default normal var normal var aggressive\n"
+    "option name Pawn_Structure type spin default 100 min 0 max 300\n"
+    "option name Passed_Pawns type spin default 100 min 0 max 300\n"
+    "option name King_Safety type spin default 100 min 0 max 300\n"
+    "option name Mobility type spin default 100 min 0 max 300\n"
+    "option name Pieces type spin default 100 min 0 max 300\n"
+    "option name Tactics type spin default 100 min 0 max 300\n"
+    "option name NalimovCache type spin default 2 min 2 max 2\n"
+    "option name NalimovPath type string default <empty>\n"
+    "option name MultiPV type spin default 1 min 1 max 64\n"
+    "option name Clear Hash type button\n"
+    "option name Ponder type check default true\n"
+    "uciok\n";
+
+bool StartsWith(const char* line, const char* word) {
+    return std::strncmp(line, word, std::strlen(word)) == 0;
+}
+
+bool Is(const char* text, const char* word) {
+    return std::strcmp(text, word) == 0;
+}
+
+// The token after index i, or an empty text when the line has none.
+const char* ValueAfter(int& i) {
+    if (i + 1 >= TokenCount)
+        return "";
+    return TokenArray[++i];
+}
+
+// A decimal integer kept within 32 bits; none reads as 0.
+int32_t ReadNumber(const char* text) {
+    long number = std::strtol(text, nullptr, 10);
+    if (number < INT32_MIN)
+        return INT32_MIN;
+    if (number > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(number);
+}
+
+template <typename T>
+T Saturate(long long value, long long low, long long high) {
+    return static_cast<T>(value < low ? low : value > high ? high : value);
+}
+
+void SetFixedDepth(int32_t depth) {
+    // The iteration limit is the depth minus 4. Depths beyond the last iteration mean the last
+    // one, and a depth below 1 means the smallest search, so the 8-bit limit never wraps.
+    MaxDepth = Saturate<int8_t>(static_cast<long long>(depth) - 4, 1 - 4, MaxIterations);
+    GoMode = 4;
+    TimeControlOn = 0;
+    ControlMoves = 1;
+}
+
+void SetInfinite() {
+    GoMode = 7;
+    TimeControlOn = 0;
+    ControlMoves = 1;
+}
+
+// Ends the program after a failed initialisation: exit status 0, no reply.
+[[noreturn]] void ExitUninitialised() {
+    ReleaseEngine();
+    std::exit(0);
+}
+
+void ReadyEngine() {
+    if (!EnsureEngineReady())
+        ExitUninitialised();
+}
+
+// "setboard " and tokens 2 to 6 of a "position fen" line (placement, side, castling, en-passant
+// square, half-move clock), joined by blanks; token 1 is taken to be "fen" and the full-move
+// number is not needed. Overlong fields are cut at the end of SetupText.
+void BuildSetupText() {
+    std::strcpy(SetupText, "setboard");
+    size_t length = std::strlen(SetupText);
+    for (int i = 2; i <= 6; ++i) {
+        const char* field = TokenArray[i];
+        if (length + 1 < sizeof SetupText)
+            SetupText[length++] = ' ';
+        while (*field != '\0' && length + 1 < sizeof SetupText)
+            SetupText[length++] = *field++;
+    }
+    SetupText[length] = '\0';
+}
+
+void HandleSetOption(const char* line) {
+    if (Tokenize(line) == 0)
+        return;
+    // Tokens 1 and 3 should be "name" and "value"; they are not looked at.
+    char name[TokenSize];
+    char value[TokenSize];
+    std::memcpy(name, TokenArray[2], sizeof name);
+    std::memcpy(value, TokenArray[4], sizeof value);
+    // Clearing the tables needs tables, so the engine is made ready first.
+    if (Is(name, "Clear"))
+        ReadyEngine();
+    SetOption(name, value);
+}
+
+}  // namespace
+
+void ParseGo(const char* line) {
+    GoMode = 1;
+    TimeControlOn = 1;
+    ClockTime[0] = ClockTime[1] = 0;
+    MovesToGo[0] = MovesToGo[1] = 1;
+    ControlMoves = 1;
+    Increment = 0;
+    MaxDepth = 50;
+    ElapsedTime = 0;
+    Iteration = 0;
+
+    int count = Tokenize(line);
+    for (int i = 1; i < count; ++i) {
+        const char* token = TokenArray[i];
+        if (Is(token, "ponder")) {
+            Pondering = 1;
+        } else if (Is(token, "wtime")) {
+            ClockTime[0] = ReadNumber(ValueAfter(i)) / 10;
+        } else if (Is(token, "btime")) {
+            ClockTime[1] = ReadNumber(ValueAfter(i)) / 10;
+        } else if (Is(token, "winc") || Is(token, "binc")) {
+            Increment = ReadNumber(ValueAfter(i)) / 10;  // one increment for both sides
+        } else if (Is(token, "movestogo")) {
+            int16_t moves = Saturate<int16_t>(ReadNumber(ValueAfter(i)), INT16_MIN, INT16_MAX);
+            ControlMoves = moves;
+            MovesToGo[0] = MovesToGo[1] = moves;
+            TimeControlOn = 1;
+            GoMode = 5;
+        } else if (Is(token, "depth") || Is(token, "mate")) {
+            SetFixedDepth(ReadNumber(ValueAfter(i)));
+        } else if (Is(token, "nodes")) {
+            ValueAfter(i);  // a node limit is searched as an infinite search
+            SetInfinite();
+        } else if (Is(token, "movetime")) {
+            int32_t time = ReadNumber(ValueAfter(i)) / 10;
+            TimeControlOn = 1;
+            ControlMoves = 1;
+            MovesToGo[0] = MovesToGo[1] = 1;
+            ClockTime[0] = ClockTime[1] = time;
+            GoMode = 3;
+        } else if (Is(token, "infinite")) {
+            SetInfinite();
+        }
+    }
+}
+
+void StartSearch() {
+    Think();
+}
+
+void SetupGamePosition(const char* line) {
+    int count = Tokenize(line);
+    if (count == 0)
+        return;
+
+    int next = 2;
+    if (Is(TokenArray[1], "startpos")) {
+        NewGame();
+    } else {
+        BuildSetupText();
+        NewGame();
+        const char* reason = nullptr;
+        if (SetupPosition(SetupText, &reason) == 0) {
+            // The start position of NewGame stays; moves meant for the rejected one are not played.
+            std::printf("info string %s\n", reason != nullptr ? reason : "invalid position");
+            std::fflush(stdout);
+            return;
+        }
+        next = 7;
+        while (next < count && !Is(TokenArray[next], "moves"))
+            ++next;
+    }
+
+    if (!Is(TokenArray[next], "moves"))
+        return;
+    for (int i = next + 1; i < count; ++i) {
+        // Keep room in the game record for a search from the position reached.
+        if (GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
+            break;
+        Ply = 1;
+        Iteration = 0;
+        // A text that names no legal move ends the list; what was played before it stays.
+        if (ApplyMoveText(TokenArray[i]) == 0)
+            break;
+        SideToMove ^= 1;
+    }
+}
+
+void HandleCommand(const char* line) {
+    if (StartsWith(line, "uci")) {
+        std::fputs(UciReply, stdout);
+        std::fflush(stdout);
+    } else if (StartsWith(line, "isready")) {
+        ReadyEngine();
+        std::fputs("readyok\n", stdout);
+        std::fflush(stdout);
+    } else if (StartsWith(line, "setoption")) {
+        HandleSetOption(line);
+    } else if (StartsWith(line, "go")) {
+        ReadyEngine();
+        ParseGo(line);
+        StartSearch();
+    } else if (StartsWith(line, "position")) {
+        ReadyEngine();
+        SetupGamePosition(line);
+    } else if (StartsWith(line, "quit")) {
+        QuitFlag = 1;
+    }
+}
+
+void CommandLoop() {
+    Ply = 1;
+    QuitFlag = 0;
+    char line[LineSize];
+    while (QuitFlag == 0) {
+        // The end of the input ends the engine as "quit" does.
+        if (ReadLine(line, 1) < 0) {
+            QuitFlag = 1;
+            break;
+        }
+        if (line[0] != '\0')
+            HandleCommand(line);
+    }
+}
+
+}  // namespace tarvix

@@ -1,0 +1,91 @@
+// Tests of the "go" parameters turned into the search limits.
+#include <gtest/gtest.h>
+
+#include "shell/shell.h"
+#include "shell/uci.h"
+
+namespace tarvix {
+namespace {
+
+struct Limits {
+    int goMode, timeControlOn, whiteClock, blackClock, whiteMovesToGo, blackMovesToGo;
+    int controlMoves, increment, maxDepth;
+    bool operator==(const Limits&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Limits& l) {
+    return out << "mode " << l.goMode << " clock on " << l.timeControlOn << " clocks "
+               << l.whiteClock << "/" << l.blackClock << " to go " << l.whiteMovesToGo << "/"
+               << l.blackMovesToGo << " control " << l.controlMoves << " inc " << l.increment
+               << " depth " << l.maxDepth;
+}
+
+Limits CurrentLimits() {
+    return {GoMode,       TimeControlOn, ClockTime[0], ClockTime[1], MovesToGo[0],
+            MovesToGo[1], ControlMoves,  Increment,    MaxDepth};
+}
+
+struct GoCase {
+    const char* line;
+    Limits limits;
+};
+
+const GoCase GoCases[] = {
+    {"go", {1, 1, 0, 0, 1, 1, 1, 0, 50}},
+    {"go wtime 123456 btime 99999 winc 2000 binc 1000", {1, 1, 12345, 9999, 1, 1, 1, 100, 50}},
+    {"go wtime 300000 btime 300000 movestogo 40", {5, 1, 30000, 30000, 40, 40, 40, 0, 50}},
+    {"go depth 8", {4, 0, 0, 0, 1, 1, 1, 0, 4}},
+    {"go mate 8", {4, 0, 0, 0, 1, 1, 1, 0, 4}},
+    {"go depth 3", {4, 0, 0, 0, 1, 1, 1, 0, -1}},
+    {"go depth 300", {4, 0, 0, 0, 1, 1, 1, 0, 50}},  // the last iteration, not a wrapped byte
+    {"go depth 54", {4, 0, 0, 0, 1, 1, 1, 0, 50}},
+    {"go depth", {4, 0, 0, 0, 1, 1, 1, 0, -3}},  // a missing value reads as 0: the smallest
+    {"go depth -20", {4, 0, 0, 0, 1, 1, 1, 0, -3}},
+    {"go movetime 2500", {3, 1, 250, 250, 1, 1, 1, 0, 50}},
+    {"go wtime 5000 movetime 2500", {3, 1, 250, 250, 1, 1, 1, 0, 50}},
+    {"go infinite", {7, 0, 0, 0, 1, 1, 1, 0, 50}},
+    {"go nodes 5000", {7, 0, 0, 0, 1, 1, 1, 0, 50}},
+    {"go nodes 5000 depth 6", {4, 0, 0, 0, 1, 1, 1, 0, 2}},  // later keywords override
+    {"go searchmoves e2e4 d2d4 wtime 1009", {1, 1, 100, 0, 1, 1, 1, 0, 50}},
+    {"go wtime -15 btime abc", {1, 1, -1, 0, 1, 1, 1, 0, 50}},
+    {"go Depth 8", {1, 1, 0, 0, 1, 1, 1, 0, 50}},  // keywords are case-sensitive
+};
+
+class GoLimitsTest : public testing::TestWithParam<GoCase> {};
+
+TEST_P(GoLimitsTest, SetsTheSearchLimits) {
+    const GoCase& c = GetParam();
+    // Leftovers of an earlier search that every "go" must reset.
+    GoMode = 9;
+    TimeControlOn = 9;
+    ClockTime[0] = ClockTime[1] = 9;
+    MovesToGo[0] = MovesToGo[1] = 9;
+    ControlMoves = 9;
+    Increment = 9;
+    MaxDepth = 9;
+    Pondering = 0;
+    ParseGo(c.line);
+    EXPECT_EQ(CurrentLimits(), c.limits) << c.line;
+    EXPECT_EQ(Pondering, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GoLimitsTest, testing::ValuesIn(GoCases));
+
+TEST(GoLimits, PonderIsSetByItsKeywordAndKeptOtherwise) {
+    Pondering = 0;
+    ParseGo("go ponder wtime 1000 btime 1000");
+    EXPECT_EQ(Pondering, 1);
+    ParseGo("go wtime 1000 btime 1000");
+    EXPECT_EQ(Pondering, 1);  // only "stop", "ponderhit" and a new game clear it
+    Pondering = 0;
+}
+
+TEST(GoLimits, IncrementIsResetByEveryGo) {
+    ParseGo("go wtime 60000 btime 60000 winc 1000 binc 1000");
+    EXPECT_EQ(Increment, 100);
+    ParseGo("go wtime 60000 btime 60000");
+    EXPECT_EQ(Increment, 0);
+}
+
+}  // namespace
+}  // namespace tarvix

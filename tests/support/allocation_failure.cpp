@@ -1,0 +1,68 @@
+// Replacement array operator new and delete with failure injection and a live-block count.
+#include "support/allocation_failure.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace tarvix::test {
+
+namespace {
+
+AllocationFilter ActiveFilter = nullptr;
+int NothrowOrdinal = 0;
+long LiveBlocks = 0;
+
+void* Allocate(std::size_t bytes) {
+    void* block = std::malloc(bytes != 0 ? bytes : 1);
+    if (block != nullptr)
+        ++LiveBlocks;
+    return block;
+}
+
+void Free(void* block) {
+    if (block == nullptr)
+        return;
+    --LiveBlocks;
+    std::free(block);
+}
+
+}  // namespace
+
+FailingAllocations::FailingAllocations(AllocationFilter filter) {
+    NothrowOrdinal = 0;
+    ActiveFilter = filter;
+}
+
+FailingAllocations::~FailingAllocations() {
+    ActiveFilter = nullptr;
+}
+
+long LiveArrayBlocks() {
+    return LiveBlocks;
+}
+
+}  // namespace tarvix::test
+
+void* operator new[](std::size_t bytes) {
+    void* block = tarvix::test::Allocate(bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    using namespace tarvix::test;
+    if (ActiveFilter != nullptr && ActiveFilter(bytes, ++NothrowOrdinal))
+        return nullptr;
+    return Allocate(bytes);
+}
+
+void operator delete[](void* block) noexcept {
+    tarvix::test::Free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    tarvix::test::Free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    tarvix::test::Free(block);
+}
