@@ -1,0 +1,92 @@
+// Evaluation state: the score cache, the pawn cache and the evaluation's shared results.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvix {
+
+struct ScoreEntry {
+    uint32_t lock;
+    int16_t score;
+    uint8_t keyByte;  // colour to move and castling readiness; 255 when never written
+    uint8_t threat;
+};
+static_assert(sizeof(ScoreEntry) == 8);
+
+struct PawnEntry {
+    int16_t whiteScore;
+    int16_t blackScore;
+    uint8_t passedPawnFlags;
+    uint32_t key;  // 0 marks an empty entry
+    uint16_t fileFlags[2][8];
+    uint8_t shelter[4];  // white kingside, white queenside, black kingside, black queenside
+};
+static_assert(sizeof(PawnEntry) == 48);
+
+constexpr int PawnTableEntries = 65536;
+extern ScoreEntry* ScoreTable;
+extern uint32_t ScoreTableSize;
+extern PawnEntry* PawnTable;
+extern int32_t PawnTableMask;
+
+// Game phase from the piece material: 0 opening .. 3 late endgame; 0xFF not yet computed.
+extern uint8_t Phase;
+
+// What the last evaluation tells the search about tactical unrest; 31 and above is unrest.
+enum : uint8_t {
+    ThreatQuiet = 0,
+    ThreatHangingPawns = 30,  // more hanging pawns than the opponent, who hangs no piece
+    ThreatEnPrise = 31,
+    ThreatQueen = 32,
+    ThreatKing = 41,
+    ThreatSeveral = 42,        // several hanging pieces, or dangerous enemy passed pawns
+    ThreatOpponentOnly = 255,  // quiet for the side to move; the opponent has a hanging piece
+};
+extern uint8_t ThreatCode;
+
+// The score-cache entry the current evaluation probed and the key byte it compared; the
+// evaluation's store goes there.
+extern uint32_t ScoreSlot;
+extern uint8_t ScoreKeyByte;
+
+// Per-evaluation workspace, each pair indexed by colour. Reset by every evaluation that is not
+// answered by the knowledge-off exit.
+extern int16_t MaterialAdjust[2];   // tempo, material balance, castling and development terms
+extern int16_t PositionalTotal[2];  // the weighted sum of the term groups
+extern int16_t PawnStructureScore[2];
+extern int16_t PassedPawnScore[2];
+extern int16_t MobilityScore[2];
+extern int16_t PieceScore[2];
+extern int16_t TacticsScore[2];
+extern int16_t KingSafetyScore[2];     // never above 0
+extern int16_t KingSafetyEstimate[2];  // cheap king danger, read only by the lazy exit
+extern uint8_t HangingPieceCount[2];   // own pieces (and important pawns) en prise or pinned
+extern uint8_t HangingPawnCount[2];    // own pawns attacked by more pieces than defend them
+extern uint8_t QueenThreatened[2];
+extern uint8_t KingThreatCount[2];
+extern uint8_t PasserDangerCount[2];  // advanced enemy passed pawns that threaten to promote
+extern uint8_t DarkSquarePawnCount[2];
+extern int8_t LeftmostPawnFile[2];  // -1 when the colour has no pawn
+extern int8_t RightmostPawnFile[2];
+
+// Pawn structure results: per colour and file, the classification of the front pawn.
+enum : uint16_t { PawnFlagPassed = 0x0008 };
+extern uint16_t PawnFileFlags[2][8];
+extern uint8_t PassedPawnFlags;  // bit 0: white has a passed pawn, bit 1: black has one
+
+// King zones: the squares next to each king, entries 1..KingZoneSize.
+extern int8_t KingZone[2][9];
+extern int8_t KingZoneSize[2];
+
+// What the piece evaluators collect for king safety, indexed by the colour they concern.
+extern uint8_t KingAttackUnits[2];    // units collected against this colour's king
+extern uint8_t SafeKnightCheck[2];    // an enemy knight can check this king from a safe square
+extern uint8_t LightBishop[2];        // the colour has a bishop on a light square
+extern uint8_t DarkBishop[2];         // ... on a dark square
+extern int8_t QueenBishopBattery[2];  // square of a bishop on its queen's diagonal, -1 none
+extern uint8_t FileBattery[2];        // two rooks, or a rook in front of the queen, on a file
+extern uint8_t QueenLeadsBattery[2];  // the queen in front of a rook on a file
+extern uint8_t HeavyOnSeventh[2];     // rooks and queens on the seventh rank
+extern int8_t RookFile[2];            // file of the first rook evaluated, -1 none
+
+}  // namespace tarvix

@@ -1,0 +1,11 @@
+// King safety and its cheap estimate.
+#pragma once
+
+namespace tarvix {
+
+// The king safety of side (the caller clamps it to at most 0); raises KingThreatCount.
+int KingSafety(int side);
+// Adds the cheap king-danger estimate to KingSafetyEstimate of both colours.
+void EstimateKingSafety();
+
+}  // namespace tarvix

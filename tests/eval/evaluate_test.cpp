@@ -1,0 +1,224 @@
+// The evaluation framework: the knowledge-off exit, the tempo, the score cache with its key
+// byte and threat rule, and the lazy exits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eval/caches.h"
+#include "eval/eval.h"
+#include "eval/eval_fixture.h"
+#include "eval/evaluate.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int QuiescenceCall = -1;
+
+using EvaluateTest = EvalTest;
+
+TEST_F(EvaluateTest, StartPositionScoresTheTempo) {
+    for (int side = White; side <= Black; ++side) {
+        Load(side == White ? StartFen : FlipFen(StartFen));
+        EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999), 5) << "side " << side;
+        EXPECT_EQ(Phase, 0);
+        EXPECT_EQ(ThreatCode, ThreatQuiet);
+        // Castling readiness and development cost both colours the same.
+        EXPECT_EQ(MaterialAdjust[side] - MaterialAdjust[side ^ 1], 5);
+    }
+}
+
+TEST_F(EvaluateTest, KnowledgeOffIsMaterialAloneAndLeavesTheCache) {
+    struct Case {
+        const char* fen;
+        int whiteBalance;  // with the knowledge-off piece values
+    };
+    const Case cases[] = {
+        {StartFen, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RN1QKBNR w KQkq - 0 1", -330},
+        {"r5k1/5p2/8/8/8/8/PPP5/4R1K1 w - - 0 1", 200},  // late endgame
+    };
+    KnowledgeOff = 1;  // before the set-up, which picks the piece values
+    for (const Case& c : cases) {
+        for (int side = White; side <= Black; ++side) {
+            SCOPED_TRACE(c.fen);
+            Load(c.fen);
+            Ply = 3;
+            ThreatCode = 99;
+            EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999),
+                      side == White ? c.whiteBalance : -c.whiteBalance);
+            EXPECT_EQ(MaterialAtPly[3], side == White ? c.whiteBalance : -c.whiteBalance);
+            EXPECT_EQ(ThreatCode, ThreatQuiet);
+            EXPECT_EQ(Slot().keyByte, 255);
+        }
+    }
+}
+
+TEST_F(EvaluateTest, KeyByteHoldsSideAndCastlingReadiness) {
+    struct Case {
+        std::string fen;
+        std::vector<int> moved;
+        int keyByte;
+    };
+    const Case cases[] = {
+        {StartFen, {}, 4 | 8 | 16 | 32},
+        {FlipFen(StartFen), {}, 1 | 4 | 8 | 16 | 32},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Kq - 0 1", {}, 4 | 32},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1", {}, 1},
+        {StartFen, {E8}, 4 | 8},
+        {StartFen, {E1, A8}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Load(c.fen);
+        MarkMoved(c.moved);
+        Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        EXPECT_EQ(ScoreSlot, PositionKey % ScoreTableSize);
+        EXPECT_EQ(Slot().keyByte, c.keyByte);
+        EXPECT_EQ(Slot().lock, PositionLock);
+    }
+}
+
+TEST_F(EvaluateTest, WarmCallRepeatsTheColdOne) {
+    const char* fens[] = {
+        StartFen, "r2q1rk1/ppp2ppp/2np4/2b1p3/2B1P3/2NPBN2/PPP2PPP/R2Q1RK1 b - - 0 1",
+        "r5k1/5p2/8/8/8/8/PPP5/4R1K1 w - - 0 1",  // late endgame
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        Load(fen);
+        const int cold = Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        const int coldThreat = ThreatCode;
+        ASSERT_EQ(Slot().lock, PositionLock);
+        ThreatCode = 99;
+        EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), cold);
+        EXPECT_EQ(ThreatCode, coldThreat);
+    }
+}
+
+TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
+    // Queen against rook, knight and pawn: the adjustments depend on which side is the root.
+    Load("3r2k1/p7/5n2/8/8/8/8/3Q2K1 w - - 0 1", White);
+    const int cold = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    EXPECT_EQ(cold, 60 + 5);
+    // The cache keeps the score without the adjustments; stand in for the term groups' share.
+    EXPECT_EQ(Slot().score, 60);
+    Slot().score = 60 + 37;
+
+    SetRootContext(Black);  // black has no queen and less piece material: 5 - (-45)
+    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
+    RootPieceMaterial[Black] += 800;  // and has given away a rook and a bishop since the root
+    RootLosing = 1;
+    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50 + 20);
+}
+
+TEST_F(EvaluateTest, LateEndgameHitIsCompleteAlready) {
+    Load("r5k1/5p2/8/8/8/8/PPP5/4R1K1 w - - 0 1", White);
+    const int cold = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    EXPECT_EQ(cold, 200 + 10 - 21);
+    EXPECT_EQ(Slot().score, cold);
+    EXPECT_EQ(Slot().threat, ThreatQuiet);
+
+    // Evaluated afresh this would be 200 + 25 + 64; the stored score wins.
+    SetRootContext(Black);
+    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), cold);
+}
+
+TEST_F(EvaluateTest, StoredPawnThreatLapsesWhenBetaIsClearedByAPawn) {
+    struct Case {
+        int stored;
+        int betaBelowResult;
+        int reported;
+    };
+    const Case cases[] = {
+        {ThreatHangingPawns, 100, ThreatQuiet},
+        {ThreatHangingPawns, 99, ThreatHangingPawns},
+        {40, 100, ThreatQuiet},
+        {40, 99, 40},
+        {ThreatEnPrise, 100, ThreatEnPrise},
+        {ThreatOpponentOnly, 200, ThreatOpponentOnly},
+    };
+    Load(StartFen);
+    Evaluate(White, ThreatAwareCall, -9999, 9999);
+    Slot().score = 120;  // the hit then returns 120 + 5
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "stored " << c.stored << ", beta " << c.betaBelowResult << " below");
+        Slot().threat = static_cast<uint8_t>(c.stored);
+        const int beta = 125 - c.betaBelowResult;
+        EXPECT_EQ(Evaluate(White, QuiescenceCall, beta - 1, beta), 125);
+        EXPECT_EQ(ThreatCode, c.reported);
+    }
+}
+
+struct LazyCase {
+    const char* name;
+    int iteration;
+    int side;
+    int kind;
+    int alphaFromScore;  // the window, relative to the full score
+    int betaFromScore;
+    bool lazy;
+};
+
+// White is a queen up.
+constexpr const char* QueenUp = "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+const LazyCase LazyCases[] = {
+    {"FirstIterationHigh", 1, White, QuiescenceCall, -300, -251, false},
+    {"FirstIterationLow", 1, Black, QuiescenceCall, 251, 300, false},
+    {"HighQuiescence", 2, White, QuiescenceCall, -300, -251, true},
+    {"HighThreatAwareQuiet", 2, White, ThreatAwareCall, -300, -251, true},
+    {"HighByTheMarginOnly", 2, White, QuiescenceCall, -300, -250, false},
+    {"Low", 2, Black, QuiescenceCall, 251, 300, true},
+    {"LowByTheMarginOnly", 2, Black, QuiescenceCall, 250, 300, false},
+    {"InsideTheWindow", 5, White, QuiescenceCall, -10, 10, false},
+};
+
+class LazyExitTest : public EvalTest, public testing::WithParamInterface<LazyCase> {};
+
+// A lazy return equals the full score here (no term group scores yet), so whether the exit was
+// taken shows in the cache: only a full evaluation stores.
+TEST_P(LazyExitTest, TakenOnlyFromTheSecondIterationOutsideTheMargin) {
+    const LazyCase& c = GetParam();
+    Load(QueenUp, White);
+    const int full = Evaluate(c.side, ThreatAwareCall, -9999, 9999);
+    ClearScoreTable();
+    Iteration = static_cast<int8_t>(c.iteration);
+    EXPECT_EQ(Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore), full);
+    EXPECT_EQ(Slot().keyByte == 255, c.lazy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LazyExitTest, testing::ValuesIn(LazyCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
+    // White is a queen up but its knight on d5 stands attacked by a pawn.
+    Load("rnb1kbnr/pppp1ppp/4p3/3N4/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", White);
+    const int full = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    Iteration = 2;
+    struct Case {
+        int gap;  // how far the score clears beta beyond the margin
+        bool lazy;
+    };
+    // Gaps above 300 count as 500, which the knight does not exceed.
+    for (const Case& c : {Case{10, false}, Case{300, false}, Case{301, true}}) {
+        SCOPED_TRACE(c.gap);
+        ClearScoreTable();
+        const int beta = full - 250 - c.gap;
+        EXPECT_EQ(Evaluate(White, ThreatAwareCall, beta - 1, beta), full);
+        EXPECT_EQ(Slot().keyByte == 255, c.lazy);
+        if (!c.lazy) {  // the full evaluation then sets the code
+            EXPECT_EQ(ThreatCode, ThreatQuiet);
+        }
+    }
+    ClearScoreTable();
+    EXPECT_EQ(Evaluate(White, QuiescenceCall, full - 261, full - 260), full);
+    EXPECT_EQ(Slot().keyByte, 255) << "a quiescence call does not look for threats";
+}
+
+}  // namespace
+}  // namespace tarvix
