@@ -1,0 +1,56 @@
+// Move ordering: the selection step, killers and history. Moves carry their ordering score from
+// generation, so the search only selects instead of sorting.
+#include "search/ordering.h"
+
+#include <utility>
+
+#include "position/position.h"
+#include "search/search.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int32_t UntouchedHistory = -99999999;
+// Entries at or above this no longer grow in the main search.
+constexpr int32_t HistoryCeiling = -2048;
+
+int32_t* HistoryOf(int side) {
+    return side == White ? HistoryWhite : HistoryBlack;
+}
+
+}  // namespace
+
+void PickBest(int i, int last) {
+    int best = i;
+    for (int j = i + 1; j <= last; ++j)
+        if (MoveStack[j].score > MoveStack[best].score)
+            best = j;
+    if (best != i)
+        std::swap(MoveStack[i], MoveStack[best]);
+}
+
+void UpdateKillers(int16_t move, int ply) {
+    if (move == Killer1[ply])
+        return;
+    Killer2[ply] = Killer1[ply];
+    Killer1[ply] = move;
+}
+
+void UpdateSearchHistory(int side, int16_t move, int depth) {
+    int32_t& entry = HistoryOf(side)[move];
+    if (entry < HistoryCeiling)
+        entry += depth * depth / 16 + 4;
+}
+
+void UpdateQuiescenceHistory(int side, int16_t move, int qdepth) {
+    if (qdepth >= -4)
+        HistoryOf(side)[move] += 5 - qdepth;
+}
+
+void ResetHistory() {
+    for (int m = 0; m < HistorySize; ++m)
+        HistoryWhite[m] = HistoryBlack[m] = UntouchedHistory;
+}
+
+}  // namespace tarvix

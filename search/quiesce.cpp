@@ -1,0 +1,162 @@
+// The quiescence search: captures, queen promotions and seventh-rank pushes, quiet checks in the
+// first four plies, and full-width principal-variation nodes close to the horizon.
+#include "eval/eval.h"
+#include "eval/evaluate.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "search/draw.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/timectl.h"
+#include "search/transtable.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int PlainQuietMask =
+    MoveFlagCapture | MoveFlagPromotion | MoveFlagEnPassant | MoveFlagAdvance;
+
+int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score) {
+    if (!(move.flags & MoveFlagCapture)) {
+        int16_t m = Move16(move.from, move.to);
+        UpdateKillers(m, p);
+        UpdateQuiescenceHistory(side, m, qdepth);
+    }
+    TransStore(side, move.from, move.to, qdepth, score);
+    return score;
+}
+
+}  // namespace
+
+int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
+    const int o = side ^ 1;
+    const int p = Ply;
+
+    if (mode != EnterFromSearch) {
+        if (NodeCount > NextPollNodes) {
+            PollInput(1);
+            if (ClockCheck(true) || StopFlag)
+                return 0;
+        }
+        CheckExtensions[p] = CheckExtensions[p - 2];
+        DoubleReduced[p] = DoubleReduced[p - 2];
+        MultiCutTried[p] = 0;
+        PlyExtension[p] = 0;
+        if (p >= MaxPly)
+            return beta;
+        if (p > SelDepth)
+            SelDepth = static_cast<int8_t>(p);
+        if (DrawByRule())
+            return DrawScore(side);
+    }
+
+    HashMove = 0;
+    {
+        const TransEntry& e = TransSlot(side);
+        if (e.lock == PositionLock) {
+            int s = ScoreFromTrans(e.score, p);
+            if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta
+                && (s >= beta || e.age == LearnedAge))
+                return s;
+            HashMove = e.move;
+        }
+    }
+
+    const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
+    bool searched = false, fullWidth = false, checksOnly = false;
+    int best = NoScore;
+    PlyMoveStart[p + 1] = PlyMoveStart[p];
+    if (inCheck) {
+        CheckExtensions[p] += 1;
+        GenerateMoves(side);
+        if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+            return p - MateScore;
+    } else {
+        NodeCount += 1;
+        const int standPat = Evaluate(side, qdepth, alpha, beta);
+        if (PerpetualCheck(side))
+            return 0;
+        if (alpha + 1 != beta && MaterialAtPly[p] > -150 && qdepth >= -4 && Iteration > 1) {
+            GenerateMoves(side);
+            if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+                return DrawScore(side);
+            fullWidth = true;
+        } else {
+            if (standPat > alpha) {
+                if (standPat >= beta)
+                    return standPat;
+                alpha = standPat;
+            }
+            if (qdepth >= -4 && PieceMaterial[side] > 0) {
+                checksOnly = true;
+                GenerateTactical(side);
+            } else {
+                GenerateCaptures(side);
+            }
+            if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+                return standPat;
+            searched = true;
+            best = standPat;
+        }
+    }
+
+    const int first = PlyMoveStart[p], end = PlyMoveStart[p + 1];
+    const int alpha1 = alpha;
+    int bestIndex = first;
+    for (int i = first; i < end; ++i) {
+        PickBest(i, end - 1);
+        const MoveEntry move = MoveStack[i];
+        Make(side, move);
+        NodeCount += 1;
+        if (InCheck(side)) {
+            MoveStack[i].score = p - MateScore;
+            Unmake(side, move);
+            continue;
+        }
+        Ply = static_cast<int8_t>(p + 1);
+        const bool givesCheck = InCheck(o);
+        PlyFlags[p + 1] = givesCheck ? PlyInCheck : 0;
+        if (!givesCheck && checksOnly && !fullWidth && !(move.flags & PlainQuietMask)) {
+            Ply = static_cast<int8_t>(p);
+            Unmake(side, move);
+            searched = true;  // quiet moves count only when they check
+            continue;
+        }
+        int v;
+        if (alpha + 1 == beta || i == bestIndex) {
+            v = -Quiescence(o, qdepth - 1, -beta, -alpha, 0);
+        } else {
+            v = -Quiescence(o, qdepth - 1, -alpha - 1, -alpha, 0);
+            if (v > alpha)
+                v = -Quiescence(o, qdepth - 1, -beta, -alpha, 0);
+        }
+        MoveStack[i].score = v;
+        Ply = static_cast<int8_t>(p);
+        Unmake(side, move);
+        if (StopFlag)
+            return 0;
+        searched = true;
+        if (v > best) {
+            if (v > alpha) {
+                if (v >= beta)
+                    return Succeeded(side, move, p, qdepth, v);
+                alpha = v;
+            }
+            best = v;
+            bestIndex = i;
+        }
+    }
+
+    if (!searched)
+        return inCheck ? p - MateScore : DrawScore(side);
+    if (alpha == alpha1)
+        return best;
+    return Succeeded(side, MoveStack[bestIndex], p, qdepth, best);
+}
+
+}  // namespace tarvix

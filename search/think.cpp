@@ -1,0 +1,614 @@
+// The think driver: root set-up and legality pass, the ordering pre-search, iterative deepening
+// with aspiration windows and raised null windows, restarts, stop rules and the final reply.
+#include "search/think.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "eval/evaluate.h"
+#include "platform/platform.h"
+#include "position/attacks.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/timectl.h"
+#include "search/transtable.h"
+#include "shell/report.h"
+#include "shell/shell.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int AspirationMargin = 35;
+constexpr int ResearchMargin = 150;
+constexpr int RestartMargin = 36;
+constexpr int GameLengthLimit = 640;
+
+// Root bookkeeping of one Think call.
+struct RootState {
+    int side;
+    int opp;
+    int first;
+    int last;  // one past the last root entry
+    int alpha;
+    int beta;
+    int bestScore;
+    int previousScore;
+    int16_t bestMoveByIteration[PlyArraySize];
+    int16_t attackCount[65];
+    bool stableBestMove;
+    bool restartPending;
+    int restartIndex;
+    int savedMoveNumber;
+};
+
+RootState Root;
+
+void ClearPerPlyTables() {
+    std::memset(PvLine, 0, sizeof(PvLine));
+    std::memset(PvFlags, 0, sizeof(PvFlags));
+    std::memset(PvLocks, 0, sizeof(PvLocks));
+    std::memset(Killer1, 0, sizeof(Killer1));
+    std::memset(Killer2, 0, sizeof(Killer2));
+    std::memset(PlyMoveStart, 0, sizeof(PlyMoveStart));
+    std::memset(PlyFlags, 0, sizeof(PlyFlags));
+    std::memset(PlyExtension, 0, sizeof(PlyExtension));
+    std::memset(DoubleReduced, 0, sizeof(DoubleReduced));
+    std::memset(MaterialAtPly, 0, sizeof(MaterialAtPly));
+    std::memset(MultiCutTried, 0, sizeof(MultiCutTried));
+    std::memset(CheckExtensions, 0, sizeof(CheckExtensions));
+    std::memset(CaptureTarget, 255, sizeof(CaptureTarget));
+    std::memset(MultiPvTable, 0, sizeof(MultiPvTable));
+}
+
+void ProbeRootHashMove(int side) {
+    const TransEntry& e = TransSlot(side);
+    if (e.depth != EmptyDepth && e.lock == PositionLock)
+        HashMove = e.move;
+}
+
+void SortRootMoves() {
+    for (int i = Root.first; i < Root.last - 1; ++i)
+        PickBest(i, Root.last - 1);
+}
+
+uint8_t CaptureTargetOf(const MoveEntry& move) {
+    return (move.flags & MoveFlagCapture) ? static_cast<uint8_t>(move.to + 1) : 0;
+}
+
+// Searches the position after a root move for the opponent, one ply down, and negates.
+int SearchRootMove(int depth, int alpha, int beta) {
+    Ply = 2;
+    int v = -Search(Root.opp, depth, -beta, -alpha);
+    Ply = 1;
+    return v;
+}
+
+// Sets up ply 2 for the root move just made.
+void EnterRootChild(const MoveEntry& move) {
+    CaptureTarget[1] = CaptureTargetOf(move);
+    PlyFlags[2] = InCheck(Root.opp) ? PlyInCheck : 0;
+}
+
+void AcceptBestMove(const MoveEntry& move, int score) {
+    Root.alpha = score;
+    Root.bestScore = score;
+    PvLine[1] = Move16(move.from, move.to);
+    PvFlags[1] = static_cast<int16_t>(move.flags);
+    ExtractPv(Root.opp, 2);
+}
+
+bool MultiPvMode() {
+    return MultiPV > 1;
+}
+
+void Report(int score) {
+    if (!MultiPvMode())
+        PrintSearchInfo(score);
+}
+
+// The aspiration search of the first root move. Returns false when a stop came in between,
+// in which case the move keeps the last complete result and nothing is accepted.
+bool AspirationSearch(int index, int depth) {
+    MoveEntry& entry = MoveStack[index];
+    const int alpha = Root.alpha, beta = Root.beta;
+    int r1 = SearchRootMove(depth, alpha, beta);
+    if (StopFlag) {
+        entry.score = Root.previousScore;
+        return false;
+    }
+    int result = r1;
+    if (r1 <= alpha) {
+        TroubleState = 1;
+        int a2 = r1 - ResearchMargin < -9999 ? -9999 : r1 - ResearchMargin;
+        Report(r1);
+        UpdateElapsedTime();
+        int r2 = SearchRootMove(depth, a2, beta);
+        if (StopFlag) {
+            entry.score = static_cast<int32_t>(r1);
+            return false;
+        }
+        result = r2;
+        if (r2 <= a2) {
+            Report(r2);
+            UpdateElapsedTime();
+            int r3 = SearchRootMove(depth, -9999, beta);
+            if (StopFlag) {
+                entry.score = r2;
+                return false;
+            }
+            result = r2 < r3 ? r2 : r3;
+        }
+    } else if (r1 >= beta) {
+        int b2 = r1 + ResearchMargin > 9999 ? 9999 : r1 + ResearchMargin;
+        Report(r1);
+        int r2 = SearchRootMove(depth, alpha, b2);
+        if (StopFlag) {
+            entry.score = r1;
+            return false;
+        }
+        result = r2;
+        if (r2 >= b2) {
+            Report(r2);
+            int r3 = SearchRootMove(depth, alpha, 9999);
+            if (StopFlag) {
+                entry.score = r2;
+                return false;
+            }
+            result = r2 > r3 ? r2 : r3;
+        }
+    }
+    entry.score = result;
+    AcceptBestMove(entry, result);
+    if (Iteration > 2 && PvLine[1] != Root.bestMoveByIteration[Iteration - 1])
+        Root.stableBestMove = false;
+    Report(result);
+    return true;
+}
+
+// The margin by which a non-first root move must beat the best score to replace it.
+int RaisedBound(int alpha) {
+    if (alpha < -8999 || alpha > 8999)
+        return alpha;
+    int magnitude = alpha < 0 ? -alpha : alpha;
+    int m = magnitude / 30 + 4;
+    if (alpha < 0 && alpha >= -m)
+        m = magnitude - 1;
+    return alpha + m;
+}
+
+int FindRootEntry(int16_t move) {
+    for (int i = Root.first; i < Root.last; ++i)
+        if (Move16(MoveStack[i].from, MoveStack[i].to) == move)
+            return i;
+    return Root.first;
+}
+
+void MoveToFront(int index) {
+    const MoveEntry moved = MoveStack[index];
+    for (int i = index; i > Root.first; --i)
+        MoveStack[i] = MoveStack[i - 1];
+    MoveStack[Root.first] = moved;
+}
+
+void ReseedKillers() {
+    bool ended = false;
+    for (int p = 1; p <= MaxIterations && p < PlyArraySize; ++p) {
+        if (PvLine[p] == 0)
+            ended = true;
+        Killer1[p] = ended ? 0 : PvLine[p];
+        Killer2[p] = 0;
+    }
+}
+
+// One iteration over the root list.
+void RunIteration() {
+    Iteration += 1;
+    if (SelDepth < Iteration)
+        SelDepth = Iteration;
+    TroubleState = 0;
+    RootMoveNumber = 0;
+    Root.restartPending = false;
+    Root.restartIndex = 0;
+    const int depth = (Iteration - 1) * OnePly;
+    Root.bestScore = NoScore;
+
+    bool restartCompleted = false;  // the restarted first move has just been searched again
+    bool restartedFirst = false;
+    int visit = 0;
+    int index = Root.first;
+    while (index < Root.last) {
+        const MoveEntry move = MoveStack[index];
+        Make(Root.side, move);
+        if (InCheck(Root.side)) {
+            MoveStack[index].score = Ply - MateScore;
+            Unmake(Root.side, move);
+            ++visit;
+            ++index;
+            continue;
+        }
+        RootMoveNumber += 1;
+        FormatMove(move.from, move.to, move.flags);
+        if (ElapsedTime > 100)
+            PrintCurrMove(RootMoveNumber);
+        NodeCount += 1;
+        EnterRootChild(move);
+        NominalDepth = static_cast<int16_t>(Iteration + 4);
+        const int v = visit == 0 ? Root.previousScore : Root.alpha;
+        SingularBoundOdd = static_cast<int16_t>(v - 75);
+        SingularBoundEven = static_cast<int16_t>(-v - 75);
+
+        int next = index + 1;
+        int searched = index;  // where the entry stands after its search
+        bool restart = false;
+        if (visit == 0) {
+            restartedFirst = Root.restartIndex != 0;
+            if (AspirationSearch(index, depth) && Root.restartIndex != 0) {
+                next = Root.restartIndex;
+                RootMoveNumber = static_cast<int16_t>(Root.savedMoveNumber - 1);
+                Root.restartIndex = 0;
+                restartCompleted = true;
+            }
+        } else {
+            const int alpha = Root.alpha;
+            const int t = RaisedBound(alpha);
+            int s = SearchRootMove(depth, t, t + 1);
+            if (s > t && !(StopFlag && s == 0))
+                s = SearchRootMove(depth, t, t + RestartMargin);
+            MoveStack[index].score = s;
+            const bool better = s > t && !(StopFlag && s == 0);
+            if (better && Root.restartPending) {
+                restart = true;
+                Unmake(Root.side, move);
+                Root.savedMoveNumber = RootMoveNumber;
+                RootMoveNumber = 1;
+                Root.alpha = alpha - AspirationMargin;
+                Root.beta = alpha + AspirationMargin;
+                if (GoMode != 3 && Root.alpha < 150 && TroubleState == 0)
+                    TroubleState = 1;
+                Root.restartIndex = index;
+                Root.restartPending = false;
+            } else if (better) {
+                if (s > t + RestartMargin)
+                    Root.restartPending = true;  // the score is only a lower bound
+                AcceptBestMove(move, s);
+                MoveToFront(index);
+                searched = Root.first;
+                Report(s);
+            }
+            if (restartCompleted) {
+                restartCompleted = false;
+                if (TroubleState != 2)
+                    TroubleState = 0;
+            }
+        }
+        if (restart) {
+            visit = 0;
+            index = Root.first;
+            continue;
+        }
+
+        RootLosing = Root.alpha < -150 ? 1 : 0;
+        Unmake(Root.side, move);
+        UpdateElapsedTime();
+        if (Iteration >= 8) {
+            RootMoveTimeRules(visit, MoveStack[searched], Root.previousScore,
+                              visit == 0 && restartedFirst, Root.stableBestMove, Root.attackCount);
+        }
+        if (Iteration > 3 && StopFlag && TimeControlOn == 1)
+            break;
+        ++visit;
+        index = next;
+    }
+}
+
+// The end-of-iteration stop rules; returns the index of the best root entry.
+int EndOfIteration() {
+    if (LegalRootMoves == 1 && Iteration > 3 && !Pondering)
+        StopFlag = 1;
+    const int best = FindRootEntry(PvLine[1]);
+    UpdateElapsedTime();
+    if (!StopFlag
+        && (AbortFlag || Iteration >= MaxDepth
+            || (MoveStack[best].score > MateBound && TimeControlOn == 1)))
+        StopFlag = 1;
+    ReseedKillers();
+    if (MoveStack[best].score <= -(MateScore - 2))
+        StopFlag = 1;
+    IterationTimeRules();
+    return best;
+}
+
+void PrintBestMove(const MoveEntry* best, int16_t ponder) {
+    if (best == nullptr) {
+        std::printf("bestmove 0000\n");
+        std::fflush(stdout);
+        return;
+    }
+    FormatMove(best->from, best->to, best->flags);
+    char text[MoveTextSize + 24];
+    int n = std::snprintf(text, sizeof(text), "bestmove %s", MoveText + MoveTextCoordinate);
+    if (ponder != 0) {
+        FormatMove(ponder >> 6, ponder & 63, PvFlags[2]);
+        std::snprintf(text + n, sizeof(text) - n, " ponder %s", MoveText + MoveTextCoordinate);
+    }
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void EndSearch() {
+    const int bestIndex = FindRootEntry(PvLine[1]);
+    const MoveEntry best = MoveStack[bestIndex];
+
+    if (Pondering || GoMode == 7) {
+        // Analysis and ponder searches leave the board as it is and name no ponder move.
+        PrintBestMove(LegalRootMoves == 0 ? nullptr : &best, 0);
+        return;
+    }
+    const int score = best.score;
+    if (score == MateScore - 2)
+        GameOver = 1;
+    PonderMove = PvLine[1] != 0 ? PvLine[2] : 0;
+    if (best.flags & MoveFlagPromotion)
+        PonderMove = 0;
+    if (LegalRootMoves == 0) {
+        // Checkmated or stalemated: answer anyway, so that no interface waits forever.
+        PrintBestMove(nullptr, 0);
+        GameOver = 1;
+        Iteration = 0;
+        return;
+    }
+    const bool recordFull = GameMoveCount == GameLengthLimit;
+    Make(Root.side, best);
+    PrintSearchInfo(score);
+    PrintBestMove(&best, PonderMove);
+    if (recordFull || GameMoveCount == GameLengthLimit)
+        GameOver = 1;
+    else
+        SideToMove = static_cast<uint8_t>(Root.opp);
+    Iteration = 0;
+}
+
+}  // namespace
+
+void MaterialCensus() {
+    for (int c = White; c <= Black; ++c) {
+        for (int kind = Knight; kind <= Queen; ++kind)
+            PieceCount[c][kind] = 0;
+        HasQueen[c] = 0;
+        if (PawnCount[c] > 0)
+            PieceCount[c][Pawn] = PawnCount[c];
+        for (int i = PieceLast[c]; i >= 1; --i) {
+            int kind = Board[PieceList[c][i]];
+            PieceCount[c][kind] += 1;
+            if (kind == Queen)
+                HasQueen[c] = 1;
+        }
+    }
+    TotalPieceMaterial = static_cast<int16_t>(PieceMaterial[White] + PieceMaterial[Black]);
+    if (TotalPieceMaterial > 5300)
+        Phase = 0;
+    else if (TotalPieceMaterial >= 4200)
+        Phase = 1;
+    else if (TotalPieceMaterial >= 1770)
+        Phase = 2;
+    else
+        Phase = 3;
+    for (int c = White; c <= Black; ++c) {
+        const int king = c == White ? E1 : E8;
+        const int rookA = c == White ? A1 : A8;
+        const int rookH = c == White ? H1 : H8;
+        bool rookReady = (SquareMoveCount[rookA] == 0 && Board[rookA] == Rook)
+                         || (SquareMoveCount[rookH] == 0 && Board[rookH] == Rook);
+        CastleReadyAtRoot[c] =
+            CastleDone[c] == 0 && SquareMoveCount[king] == 0 && Board[king] == King && rookReady
+                ? 1
+                : 0;
+    }
+}
+
+void ExtractPv(int side, int k) {
+    const TransEntry& e = TransSlot(side);
+    if (!(e.depth > -32 && e.lock == PositionLock && k <= 48)) {
+        PvLine[k] = 0;
+        return;
+    }
+    const int16_t move = e.move;
+    PvLine[k] = move;
+    PvLocks[k] = e.lock;
+
+    // Each level generates into a list of its own, so that a deeper level cannot overwrite the
+    // moves this one still walks.
+    const int8_t savedPly = Ply;
+    const int16_t savedHashMove = HashMove;
+    HashMove = 0;
+    Ply = static_cast<int8_t>(k);
+    GenerateMoves(side);
+    Ply = savedPly;
+    HashMove = savedHashMove;
+    const int first = PlyMoveStart[k], last = PlyMoveStart[k + 1];
+
+    for (int i = first; i < last; ++i) {
+        const MoveEntry candidate = MoveStack[i];
+        if (Move16(candidate.from, candidate.to) != move)
+            continue;
+        PvFlags[k] = static_cast<int16_t>(candidate.flags);
+        Make(side, candidate);
+        if (InCheck(side)) {
+            Unmake(side, candidate);
+            PvLine[k] = PvFlags[k] = 0;
+            return;
+        }
+        if (k > 6 && (k & 1)) {
+            for (int j = k - 4; j >= 1; j -= 2) {
+                if (PvLocks[j] == PvLocks[k]) {
+                    PvLine[k + 1] = PvFlags[k + 1] = 0;  // the line stops at a repetition
+                    Unmake(side, candidate);
+                    return;
+                }
+            }
+        }
+        ExtractPv(side ^ 1, k + 1);
+        Unmake(side, candidate);
+        if (PvLine[k + 1] != 0 || !(candidate.flags & MoveFlagPromotion))
+            return;
+    }
+    PvLine[k] = 0;
+}
+
+void Think() {
+    Root.side = SideToMove;
+    Root.opp = Root.side ^ 1;
+    const int side = Root.side, opp = Root.opp;
+
+    ClearPerPlyTables();
+    std::memset(Root.bestMoveByIteration, 0, sizeof(Root.bestMoveByIteration));
+    std::memset(Root.attackCount, 0, sizeof(Root.attackCount));
+    ResetHistory();
+    StopFlag = AbortFlag = 0;
+    HashMove = 0;
+    TroubleState = 0;
+    RootLosing = 0;
+    OnePly = 4;
+    MaxPly = 49;
+    Ply = 1;
+    LegalRootMoves = 0;
+    RootMoveNumber = 0;
+    PonderMove = 0;
+    RootSide = static_cast<uint8_t>(side);
+    StartTick = TickCount() / 10;
+    Root.stableBestMove = true;
+    Root.restartPending = false;
+    Root.restartIndex = 0;
+
+    MaterialCensus();
+    RootPhase = Phase;
+    RootPieceMaterial[side] = PieceMaterial[side];
+    RootPieceMaterial[opp] = PieceMaterial[opp];
+    const int rootEval = Evaluate(side, -64, -9999, 9999);
+    MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
+
+    TransAge += 1;
+    if (TransAge > 250) {
+        ResetTransAges();
+        TransAge = 1;
+    }
+    AllotMoveTime();
+    NodeCount = 0;
+    NextPollNodes = 0;
+    TbHits = 0;
+    SelDepth = 0;
+    ElapsedTime = 0;
+    ProbeRootHashMove(side);
+    PlyMoveStart[1] = PlyMoveStart[2] = 0;
+    GenerateMoves(side);
+    Root.first = PlyMoveStart[1];
+    Root.last = PlyMoveStart[2];
+
+    for (int i = Root.first; i < Root.last; ++i) {
+        MoveEntry& entry = MoveStack[i];
+        const MoveEntry move = entry;
+        Root.attackCount[move.to] += 1;
+        CaptureTarget[1] = CaptureTargetOf(move);
+        Make(side, move);
+        if (InCheck(side)) {
+            entry.score = Ply - MateScore;
+            Unmake(side, move);
+            continue;
+        }
+        LegalRootMoves += 1;
+        if (entry.score < -10000)
+            entry.score += 32000;
+        Unmake(side, move);
+    }
+    if (LegalRootMoves > MultiPvRows)
+        MultiPV = 1;
+    if (LegalRootMoves == 0) {
+        if (Root.first < Root.last)
+            MoveStack[Root.first].score = -9999;
+        StopFlag = 1;
+    }
+
+    if (InCheck(side)) {
+        PlyFlags[1] |= PlyInCheck;
+        CheckExtensions[1] = 1;
+    }
+
+    if (!StopFlag) {
+        SortRootMoves();
+        Iteration = 1;
+        int best = NoScore;
+        for (int i = Root.first; i < Root.last; ++i) {
+            MoveEntry& entry = MoveStack[i];
+            const MoveEntry move = entry;
+            Make(side, move);
+            if (InCheck(side)) {
+                entry.score = Ply - MateScore;
+                Unmake(side, move);
+                continue;
+            }
+            NodeCount += 1;
+            NominalDepth = static_cast<int16_t>(Iteration + 4);
+            EnterRootChild(move);
+            SingularBoundOdd = SingularBoundEven = -MateBound;
+            int s = SearchRootMove(0, best <= -9999 ? -9999 : best, 9999);
+            entry.score = s;
+            if (s > best) {
+                best = s;
+                PvLine[1] = Move16(move.from, move.to);
+                PvFlags[1] = static_cast<int16_t>(move.flags);
+                PvLine[2] = 0;
+            }
+            Unmake(side, move);
+            if (PlyFlags[2] & PlyInCheck)
+                entry.flags |= MoveFlagCheck;
+        }
+        ProbeRootHashMove(side);
+        SortRootMoves();
+
+        for (int i = Root.first + 1; i < Root.last; ++i) {
+            MoveEntry& entry = MoveStack[i];
+            const int16_t m = Move16(entry.from, entry.to);
+            if (m == HashMove)
+                entry.score = 2001;
+            else if ((entry.from == E1 && entry.to == G1 && Board[E1] == King)
+                     || (entry.from == E8 && entry.to == G8 && Board[E8] == King))
+                entry.score = 1200;
+            if (entry.flags & MoveFlagCapture)
+                entry.score = PieceValue[Board[entry.to]] - Board[entry.from];
+            if (entry.flags & MoveFlagCheck)
+                entry.score += 500;
+        }
+        MoveStack[Root.first].score += 3000;
+        SortRootMoves();
+
+        Root.alpha = best - AspirationMargin;
+        Root.beta = best + AspirationMargin;
+        if (best - AspirationMargin < -9999) {
+            Root.alpha = -9999;
+            Root.beta = -MateBound;
+        }
+        Root.previousScore = best;
+
+        while (!StopFlag && Iteration < MaxIterations) {
+            RunIteration();
+            const int bestIndex = EndOfIteration();
+            if (StopFlag)
+                break;
+            const int score = MoveStack[bestIndex].score;
+            Root.alpha = score - AspirationMargin;
+            Root.beta = score + AspirationMargin;
+            Root.bestMoveByIteration[Iteration] = PvLine[1];
+            Root.previousScore = score;
+            Root.bestScore = NoScore;
+        }
+    }
+    EndSearch();
+}
+
+}  // namespace tarvix

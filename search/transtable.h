@@ -1,0 +1,39 @@
+// Transposition tables: clearing, ageing, mate-score conversion and the stores.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+namespace tarvix {
+
+void ClearTransTable();
+void ResetTransAges();  // every entry's age byte to 0
+
+inline TransEntry& TransSlot(int side) {
+    return TransTable[side][PositionKey & TransMask];
+}
+
+// Mate scores are kept as distances from the storing node.
+inline int16_t ScoreToTrans(int score, int ply) {
+    if (score > MateBound)
+        return static_cast<int16_t>(score + ply);
+    if (score < -MateBound)
+        return static_cast<int16_t>(score - ply);
+    return static_cast<int16_t>(score);
+}
+inline int16_t ScoreFromTrans(int stored, int ply) {
+    if (stored > MateBound)
+        return static_cast<int16_t>(stored - ply);
+    if (stored < -MateBound)
+        return static_cast<int16_t>(stored + ply);
+    return static_cast<int16_t>(stored);
+}
+
+// Stores a cutoff or a new principal move for side at the current ply; depth < 0 marks a
+// quiescence result.
+void TransStore(int side, int from, int to, int depth, int score);
+// Stores a null-move fail-high (a lower bound without a move).
+void NullMoveStore(int side, int depth, int score);
+
+}  // namespace tarvix
