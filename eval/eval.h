@@ -74,9 +74,32 @@ enum : uint16_t { PawnFlagPassed = 0x0008 };
 extern uint16_t PawnFileFlags[2][8];
 extern uint8_t PassedPawnFlags;  // bit 0: white has a passed pawn, bit 1: black has one
 
+// Attack words per colour and square: low byte the number of attacking pieces (pawns are kept
+// in PawnAttackCount), high byte one bit per attacking kind. The cheaper kinds have the higher
+// bits, so comparing words as signed 16-bit values compares the cheapest attacker first.
+enum : uint16_t {
+    AttackKing = 0x100,
+    AttackQueen = 0x200,
+    AttackRook = 0x400,
+    AttackBishop = 0x800,
+    AttackKnight = 0x1000,
+    AttackPawn = 0x2000,
+};
+inline constexpr uint16_t AttackBit[7] = {0, AttackPawn, AttackKnight, AttackBishop,
+                                          AttackRook, AttackQueen, AttackKing};
+extern uint16_t AttackMap[2][64];
+// Per-square records of pieces, meaningful only on occupied squares.
+extern int16_t PinInfo[64];           // 1..6 kind pinned to; >= 256 x-ray: square * 256 + slider
+extern int16_t DiscoveredThreat[64];  // highest kind of an enemy slider aiming through its own piece
+extern uint16_t XrayDefence[64];      // attack word of own sliders defending through a battery
+
 // King zones: the squares next to each king, entries 1..KingZoneSize.
 extern int8_t KingZone[2][9];
 extern int8_t KingZoneSize[2];
+
+// Pawn-shelter indexes per colour, 0 for a perfect shelter; kept in the pawn cache.
+extern uint8_t KingsideShelter[2];
+extern uint8_t QueensideShelter[2];
 
 // What the piece evaluators collect for king safety, indexed by the colour they concern.
 extern uint8_t KingAttackUnits[2];    // units collected against this colour's king

@@ -34,8 +34,16 @@ int8_t RightmostPawnFile[2] = {-1, -1};
 uint16_t PawnFileFlags[2][8];
 uint8_t PassedPawnFlags;
 
+uint16_t AttackMap[2][64];
+int16_t PinInfo[64];
+int16_t DiscoveredThreat[64];
+uint16_t XrayDefence[64];
+
 int8_t KingZone[2][9];
 int8_t KingZoneSize[2];
+
+uint8_t KingsideShelter[2];
+uint8_t QueensideShelter[2];
 
 uint8_t KingAttackUnits[2];
 uint8_t SafeKnightCheck[2];

@@ -3,6 +3,10 @@
 
 namespace tarvix {
 
+void ComputeShelter(int /*side*/) {
+    // TODO(#5)
+}
+
 int KingSafety(int /*side*/) {
     // TODO(#5)
     return 0;
