@@ -17,6 +17,7 @@
 #include "search/search.h"
 #include "search/timectl.h"
 #include "search/transtable.h"
+#include "shell/input.h"
 #include "shell/report.h"
 #include "shell/shell.h"
 
@@ -169,17 +170,6 @@ bool AspirationSearch(int index, int depth) {
         Root.stableBestMove = false;
     Report(result);
     return true;
-}
-
-// The margin by which a non-first root move must beat the best score to replace it.
-int RaisedBound(int alpha) {
-    if (alpha < -8999 || alpha > 8999)
-        return alpha;
-    int magnitude = alpha < 0 ? -alpha : alpha;
-    int m = magnitude / 30 + 4;
-    if (alpha < 0 && alpha >= -m)
-        m = magnitude - 1;
-    return alpha + m;
 }
 
 int FindRootEntry(int16_t move) {
@@ -342,6 +332,13 @@ void PrintBestMove(const MoveEntry* best, int16_t ponder) {
 }
 
 void EndSearch() {
+    // A ponder search never answers on its own: the interface waits for its "ponderhit" or
+    // "stop" first, and a "bestmove" before that would be an error.
+    if (Pondering) {
+        HoldWhilePondering();
+        if (QuitFlag)
+            return;
+    }
     const int bestIndex = FindRootEntry(PvLine[1]);
     const MoveEntry best = MoveStack[bestIndex];
 
@@ -375,6 +372,16 @@ void EndSearch() {
 }
 
 }  // namespace
+
+int RaisedBound(int alpha) {
+    if (alpha < -8999 || alpha > 8999)
+        return alpha;
+    int magnitude = alpha < 0 ? -alpha : alpha;
+    int m = magnitude / 30 + 4;
+    if (alpha < 0 && alpha >= -m)
+        m = magnitude - 1;
+    return alpha + m;
+}
 
 void MaterialCensus() {
     for (int c = White; c <= Black; ++c) {

@@ -123,10 +123,8 @@ int ReadLine(char* destination, int block) {
     return 1;
 }
 
-void HandleSearchInput() {
-    if (ReadLine(SearchInputLine, 0) != 1)
-        return;
-    int count = Tokenize(SearchInputLine);
+void HandleSearchLine(const char* line) {
+    int count = Tokenize(line);
     for (int i = 0; i < count; ++i) {
         const char* token = TokenArray[i];
         if (std::strcmp(token, "quit") == 0) {
@@ -145,6 +143,25 @@ void HandleSearchInput() {
         } else if (std::strcmp(token, "ponderhit") == 0) {
             Pondering = 0;
         }
+    }
+}
+
+void HandleSearchInput() {
+    if (ReadLine(SearchInputLine, 0) == 1) {
+        HandleSearchLine(SearchInputLine);
+    } else if (InputEnded && !LinePending()) {
+        // The interface has gone: the search ends as on "quit" instead of running forever.
+        HandleSearchLine("quit");
+    }
+}
+
+void HoldWhilePondering() {
+    while (Pondering && !QuitFlag) {
+        if (ReadLine(SearchInputLine, 1) == -1) {
+            HandleSearchLine("quit");
+            return;
+        }
+        HandleSearchLine(SearchInputLine);
     }
 }
 

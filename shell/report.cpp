@@ -62,10 +62,14 @@ void FormatScore(int score, char* out, int size) {
         std::snprintf(out, size, " score cp %d", score);
         return;
     }
-    int p = score > MateBound ? MateScore - score : -MateScore - score;
-    if (p & 1)
-        p += score > 0 ? 1 : -1;
-    std::snprintf(out, size, " score mate %d", p / 2);
+    if (score > MateBound) {
+        int plies = MateScore - score;  // to the mate, counted from the root
+        std::snprintf(out, size, " score mate %d", (plies + 1) / 2);
+        return;
+    }
+    // Mated in n moves of the opponent: the side to move makes n - 1 moves first.
+    int moves = (score + MateScore - 1) / 2;
+    std::snprintf(out, size, " score mate -%d", moves < 1 ? 1 : moves);
 }
 
 void PrintSearchInfo(int score) {

@@ -81,6 +81,12 @@ T Saturate(long long value, long long low, long long high) {
     return static_cast<T>(value < low ? low : value > high ? high : value);
 }
 
+// A remaining time in centiseconds; a negative clock from the interface counts as none left.
+int32_t ClockValue(const char* text) {
+    int32_t time = ReadNumber(text) / 10;
+    return time < 0 ? 0 : time;
+}
+
 void SetFixedDepth(int32_t depth) {
     // The iteration limit is the depth minus 4. Depths beyond the last iteration mean the last
     // one, and a depth below 1 means the smallest search, so the 8-bit limit never wraps.
@@ -156,9 +162,9 @@ void ParseGo(const char* line) {
         if (Is(token, "ponder")) {
             Pondering = 1;
         } else if (Is(token, "wtime")) {
-            ClockTime[0] = ReadNumber(ValueAfter(i)) / 10;
+            ClockTime[0] = ClockValue(ValueAfter(i));
         } else if (Is(token, "btime")) {
-            ClockTime[1] = ReadNumber(ValueAfter(i)) / 10;
+            ClockTime[1] = ClockValue(ValueAfter(i));
         } else if (Is(token, "winc") || Is(token, "binc")) {
             Increment = ReadNumber(ValueAfter(i)) / 10;  // one increment for both sides
         } else if (Is(token, "movestogo")) {

@@ -47,7 +47,8 @@ const GoCase GoCases[] = {
     {"go nodes 5000", {7, 0, 0, 0, 1, 1, 1, 0, 50}},
     {"go nodes 5000 depth 6", {4, 0, 0, 0, 1, 1, 1, 0, 2}},  // later keywords override
     {"go searchmoves e2e4 d2d4 wtime 1009", {1, 1, 100, 0, 1, 1, 1, 0, 50}},
-    {"go wtime -15 btime abc", {1, 1, -1, 0, 1, 1, 1, 0, 50}},
+    {"go wtime -15 btime abc", {1, 1, 0, 0, 1, 1, 1, 0, 50}},  // a negative clock counts as 0
+    {"go wtime -60000 btime 5000", {1, 1, 0, 500, 1, 1, 1, 0, 50}},
     {"go Depth 8", {1, 1, 0, 0, 1, 1, 1, 0, 50}},  // keywords are case-sensitive
 };
 
