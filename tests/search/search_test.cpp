@@ -1,0 +1,214 @@
+// Tests of the search routines on small positions: scores of nodes without a legal move, the ply
+// limit, and repeated fixed-depth searches from a cleared state.
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "eval/caches.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/transtable.h"
+#include "shell/shell.h"
+#include "support/load_fen.h"
+
+namespace tarvix {
+namespace {
+
+// Search state of a node inside a running search, without input polling.
+class SearchNodeTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        savedContempt = Contempt;
+        savedPoll = PollStandardInput;
+        PollStandardInput = 0;
+    }
+    void TearDown() override {
+        Contempt = savedContempt;
+        PollStandardInput = savedPoll;
+        Iteration = 0;
+    }
+
+    // Sets the position and the search globals the node reads; ply is the node's ply.
+    void Prepare(const char* fen, int ply, bool inCheck) {
+        ASSERT_TRUE(LoadFen(fen));
+        ClearTransTable();
+        std::memset(PlyFlags, 0, sizeof PlyFlags);
+        std::memset(PlyExtension, 0, sizeof PlyExtension);
+        std::memset(MultiCutTried, 0, sizeof MultiCutTried);
+        std::memset(CaptureTarget, 0, sizeof CaptureTarget);
+        std::memset(CheckExtensions, 0, sizeof CheckExtensions);
+        std::memset(DoubleReduced, 0, sizeof DoubleReduced);
+        std::memset(MaterialAtPly, 0, sizeof MaterialAtPly);
+        GameRecord[0] = GameRecordEntry{};
+        for (int p = 0; p <= ply; ++p)
+            PlyMoveStart[p] = 0;
+        OnePly = 4;
+        MaxPly = 49;
+        Iteration = 4;
+        NominalDepth = 8;
+        SingularBoundOdd = SingularBoundEven = -9000;
+        RootLosing = 0;
+        StopFlag = AbortFlag = 0;
+        NodeCount = 0;
+        NextPollNodes = 100000000;
+        SelDepth = static_cast<int8_t>(ply);
+        RootSide = static_cast<uint8_t>(SideToMove ^ 1);  // the node's side is the root's opponent
+        Ply = static_cast<int8_t>(ply);
+        PlyFlags[ply] = inCheck ? PlyInCheck : 0;
+    }
+
+    int16_t savedContempt = 0;
+    uint8_t savedPoll = 1;
+};
+
+struct NoMoveCase {
+    const char* name;
+    const char* fen;
+    int ply;
+    bool inCheck;
+    int alpha, beta;
+    int score;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoMoveCase& c) {
+    return out << c.name;
+}
+
+constexpr const char* Mated = "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1";
+constexpr const char* Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+const NoMoveCase NoMoveCases[] = {
+    {"MatedAtPlyTwo", Mated, 2, true, -9999, 9999, -9998},  // a mate in one for the root side
+    {"MatedAtPlyThree", Mated, 3, true, -9999, 9999, -9997},
+    {"MatedInAZeroWindow", Mated, 7, true, -9995, -9994, -9993},
+    {"StalemateScoresTheContempt", Stalemated, 2, false, -9999, 9999, -10},
+    {"StalemateInAZeroWindow", Stalemated, 4, false, 3, 4, -10},
+};
+
+class NoLegalMoveTest : public SearchNodeTest, public testing::WithParamInterface<NoMoveCase> {};
+
+TEST_P(NoLegalMoveTest, SearchScoresMateByPlyAndStalemateAsDraw) {
+    const NoMoveCase& c = GetParam();
+    Prepare(c.fen, c.ply, c.inCheck);
+    Contempt = 10;  // the root side's draw score; the side without a move is the other one
+    EXPECT_EQ(Search(Black, 8, c.alpha, c.beta), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMoveTest, testing::ValuesIn(NoMoveCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SearchNodeTest, QuiescenceScoresMateByPly) {
+    for (int ply : {3, 10}) {
+        Prepare(Mated, ply, true);
+        EXPECT_EQ(Quiescence(Black, -1, -9999, 9999, 0), ply - 10000) << "ply " << ply;
+        Prepare(Mated, ply, true);
+        EXPECT_EQ(Quiescence(Black, -6, -9999, 9999, 0), ply - 10000) << "ply " << ply;
+    }
+}
+
+TEST_F(SearchNodeTest, PlyLimitReturnsBetaOnEveryPath) {
+    constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    for (int selDepth : {0, 48, 49, 60}) {
+        Prepare(Start, 49, false);
+        SelDepth = static_cast<int8_t>(selDepth);
+        EXPECT_EQ(Search(White, 12, -100, 37), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(Search(White, 12, 36, 37), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(Quiescence(White, -3, -100, 37, 0), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(NodeCount, 0u) << "nothing was searched";
+    }
+}
+
+// A fixed-depth search as the bench runs it: cleared tables and caches, no book, no input.
+struct SearchResult {
+    uint32_t nodes;
+    std::string bestMove;
+};
+
+SearchResult SearchFromClearedState(const char* fen, int maxDepth = 4) {
+    SearchResult result{0, "(set-up failed)"};
+    if (!LoadFen(fen))
+        return result;
+    ClearTransTable();
+    ClearPawnTable();
+    ClearScoreTable();
+    GoMode = 4;
+    TimeControlOn = 0;
+    MaxDepth = static_cast<int8_t>(maxDepth);  // the requested depth minus 4
+    Pondering = 0;
+    MultiPV = 1;
+    testing::internal::CaptureStdout();
+    Think();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const size_t at = out.rfind("bestmove");
+    result.nodes = NodeCount;
+    result.bestMove = at == std::string::npos ? "(no bestmove)" : out.substr(at);
+    return result;
+}
+
+// Book, learning and input polling off while a test runs whole searches.
+class WholeSearchTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        savedBook = BookMode;
+        savedLearning = LearningOn;
+        savedPoll = PollStandardInput;
+        BookMode = 0;
+        LearningOn = 0;
+        PollStandardInput = 0;
+    }
+    void TearDown() override {
+        BookMode = savedBook;
+        LearningOn = savedLearning;
+        PollStandardInput = savedPoll;
+        Iteration = 0;
+    }
+    uint8_t savedBook = 0, savedLearning = 0, savedPoll = 1;
+};
+
+TEST_F(WholeSearchTest, RepeatedSearchesGiveTheSameNodesAndMove) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/5pk1/6p1/3R4/1r6/6P1/5PK1/8 b - - 0 40",
+    };
+    SearchResult first[3];
+    for (int i = 0; i < 3; ++i)
+        first[i] = SearchFromClearedState(fens[i]);
+    for (int i = 0; i < 3; ++i) {
+        const SearchResult again = SearchFromClearedState(fens[i]);
+        EXPECT_EQ(again.nodes, first[i].nodes) << fens[i];
+        EXPECT_EQ(again.bestMove, first[i].bestMove) << fens[i];
+        EXPECT_GT(again.nodes, 0u) << fens[i];
+    }
+}
+
+TEST_F(WholeSearchTest, DepthFiveOrLessEndsAfterTheSecondIteration) {
+    constexpr const char* Fen =
+        "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    const uint32_t second = SearchFromClearedState(Fen, 2).nodes;  // "go depth 6"
+    for (int maxDepth : {1, 0, -3, -128})
+        EXPECT_EQ(SearchFromClearedState(Fen, maxDepth).nodes, second) << "limit " << maxDepth;
+    EXPECT_GT(SearchFromClearedState(Fen, 3).nodes, second);  // "go depth 7" goes on
+}
+
+}  // namespace
+}  // namespace tarvix
+
+namespace tarvix {
+namespace {
+
+TEST(RaisedBound, AddsAMarginThatGrowsWithTheScore) {
+    const struct {
+        int alpha;
+        int bound;
+    } cases[] = {{-3, -1},     {0, 4},       {300, 314},   {-4, -1},      {-5, -1},
+                 {-300, -286}, {8999, 9302}, {9000, 9000}, {-9000, -9000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RaisedBound(c.alpha), c.bound) << c.alpha;
+}
+
+}  // namespace
+}  // namespace tarvix
