@@ -10,8 +10,17 @@ namespace tarvix {
 
 namespace {
 
+constexpr int ShortAllotment = 100;  // centiseconds per move below which the clock is polled often
+
 bool ClockMode() {
     return GoMode == 1 || GoMode == 5;
+}
+
+// Whatever the iteration, a search on the clock never spends more than half of what is left,
+// so that a long game without increment cannot run the clock down to nothing.
+bool ClockNearlyGone() {
+    return ClockMode() && TimeControlOn == 1 && !Pondering
+           && ElapsedTime >= (ClockTime[SideToMove] + 1) / 2;
 }
 
 int Max(int a, int b) {
@@ -55,6 +64,7 @@ int OpponentClockCorrection(int a, int t, int o) {
 
 void AllotMoveTime() {
     AllotTime = BaseAllotTime = HardTimeLimit = ExtendTime1 = ExtendTime2 = 0;
+    PollNodeInterval = PollInterval;
     if (GoMode == 7 || TimeControlOn == 0)
         return;
     const int side = SideToMove;
@@ -100,6 +110,8 @@ void AllotMoveTime() {
         a = OpponentClockCorrection(a, t, o);
 
     AllotTime = BaseAllotTime = a;
+    if (a < ShortAllotment)
+        PollNodeInterval = ShortPollInterval;
     if (t > 1300 && GoMode != 3) {
         const int half = (t - a) / 2;
         if (6 * a < half) {
@@ -127,6 +139,10 @@ void UpdateElapsedTime() {
 }
 
 bool ClockCheck(bool quiescence) {
+    if (ClockNearlyGone()) {
+        StopFlag = 1;
+        return true;
+    }
     if (Iteration <= 3)
         return false;
     if (AbortFlag) {

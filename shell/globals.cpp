@@ -41,6 +41,7 @@ uint8_t QuitFlag = 0;
 uint8_t Pondering = 0;
 uint8_t InputEnded = 0;
 uint8_t PollStandardInput = 1;
+uint32_t PollNodeInterval = PollInterval;
 int32_t EngineReady = 0;
 
 uint32_t StartTick = 0;

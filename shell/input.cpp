@@ -173,7 +173,7 @@ void PollInput(int mode) {
     // With a stop under way nothing more is read; the input waits for the command loop.
     if (PollStandardInput != 0 && InputAvailable() != 0 && StopFlag == 0 && AbortFlag == 0)
         HandleSearchInput();
-    NextPollNodes = NodeCount + PollInterval;
+    NextPollNodes = NodeCount + PollNodeInterval;
 }
 
 }  // namespace tarvix

@@ -55,6 +55,10 @@ extern uint32_t StartTick;  // centiseconds
 extern uint32_t NodeCount;
 extern uint32_t NextPollNodes;
 constexpr uint32_t PollInterval = 120000;
+// With little time per move the clock is looked at ten times as often, so that a move costs
+// little more than its allotment.
+constexpr uint32_t ShortPollInterval = PollInterval / 10;
+extern uint32_t PollNodeInterval;
 
 // Input buffers.
 constexpr int LineSize = 4096;

@@ -95,6 +95,9 @@ class ClockCheckTest : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockCheckTest, StopsAtTheBoundaries) {
     const ClockCase& c = GetParam();
+    GoMode = 1;
+    SideToMove = White;
+    ClockTime[White] = 10000;
     AllotTime = 100;
     HardTimeLimit = 300;
     TimeControlOn = 1;
@@ -106,11 +109,56 @@ TEST_P(ClockCheckTest, StopsAtTheBoundaries) {
     TroubleState = static_cast<uint8_t>(c.trouble);
     EXPECT_EQ(ClockCheck(c.quiescence), c.stops);
     EXPECT_EQ(StopFlag != 0, c.stops);
+    StopFlag = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ClockCheckTest, testing::ValuesIn(ClockCases));
 
+TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
+    GoMode = 1;
+    SideToMove = Black;
+    ClockTime[Black] = 201;
+    AllotTime = HardTimeLimit = 150;
+    TimeControlOn = 1;
+    TroubleState = 1;
+    Pondering = AbortFlag = StopFlag = 0;
+    for (int iteration : {1, 3, 8}) {
+        Iteration = static_cast<int8_t>(iteration);
+        ElapsedTime = 100;
+        EXPECT_FALSE(ClockCheck(false)) << iteration;
+        ElapsedTime = 101;
+        EXPECT_TRUE(ClockCheck(false)) << iteration;  // even in the first iterations
+        StopFlag = 0;
+    }
+    Pondering = 1;  // the clock does not run while pondering
+    EXPECT_FALSE(ClockCheck(false));
+    Pondering = 0;
+    GoMode = 3;  // a fixed move time is the interface's own choice
+    EXPECT_FALSE(ClockCheck(false));
+    SideToMove = White;
+}
+
+TEST(AllotMoveTime, ShortAllotmentsPollTheClockMoreOften) {
+    SideToMove = White;
+    GoMode = 1;
+    TimeControlOn = 1;
+    RootPhase = 1;
+    Increment = 0;
+    MovesToGo[White] = 1;
+    ClockTime[White] = ClockTime[Black] = 30000;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, PollInterval);
+    ClockTime[White] = ClockTime[Black] = 2000;  // 60 centiseconds a move
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    TimeControlOn = 0;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, PollInterval);
+}
+
 TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {
+    GoMode = 1;
+    ClockTime[SideToMove] = 100000;
     AllotTime = HardTimeLimit = 100;
     TimeControlOn = 1;
     TroubleState = 0;
@@ -121,6 +169,7 @@ TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {
     EXPECT_FALSE(ClockCheck(false));
     Pondering = 0;
     EXPECT_TRUE(ClockCheck(false));
+    StopFlag = 0;
 }
 
 TEST(IterationTimeRules, BaseAllotmentEndsEvenAPonderSearch) {
@@ -135,6 +184,7 @@ TEST(IterationTimeRules, BaseAllotmentEndsEvenAPonderSearch) {
     IterationTimeRules();
     EXPECT_EQ(StopFlag, 1);
     Pondering = 0;
+    StopFlag = 0;
 }
 
 }  // namespace
