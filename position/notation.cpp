@@ -75,6 +75,8 @@ void FormatMove(int from, int to, int flags) {
 }
 
 int ApplyMoveText(const char* text) {
+    if (text[0] == '\0')
+        return 0;  // an empty text would equal the empty spelling of every pawn move
     if (GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
         return 0;  // the game record keeps room for a search from here
     for (int i = 0; i <= 3; ++i)

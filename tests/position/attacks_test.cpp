@@ -153,7 +153,10 @@ TEST(MoveThreat, Cases) {
         {"BlackPawnOnKnight", "4k3/8/8/4p3/3N4/8/8/4K3 w - - 0 1", E5, White, 0, false, 1},
         {"KnightOnRook", "4k3/8/8/2r5/8/3N4/8/4K3 b - - 0 1", D3, Black, 0, false, 1},
         {"KnightOnLooseBishop", knightOnBishop, D3, Black, 0, false, 1},
+        {"KnightOnLooseBishopAtTheThreshold", knightOnBishop, D3, Black, -300, false, 1},
         {"KnightOnLooseBishopWhenFarBehind", knightOnBishop, D3, Black, -401, false, 0},
+        {"BishopOnRookAtTheThreshold", "4k3/8/8/2r5/8/4B3/8/4K3 b - - 0 1", E3, Black, -500, false,
+         1},
         {"KnightOnPawnDefendedBishop", "4k3/8/1p6/2b5/8/3N4/8/4K3 b - - 0 1", D3, Black, 0, false,
          0},
         {"KnightOnDefendedBishop", "2r1k3/8/8/2b5/8/3N4/8/4K3 b - - 0 1", D3, Black, 0, false, 0},
@@ -167,6 +170,9 @@ TEST(MoveThreat, Cases) {
         {"BishopOnTheKingsShade", "6k1/5ppp/8/8/8/3B4/8/Q3K3 b - - 0 1", D3, Black, 0, true, 1},
         // A knight bears on the king zone only with a queen behind it on a line to the square.
         {"KnightWithQueenOnTheLine", "6k1/5ppp/8/6N1/8/3Q4/8/4K3 b - - 0 1", G5, Black, 0, true, 1},
+        {"RookBesideTheKing", "R5k1/5ppp/8/8/8/8/8/Q3K3 b - - 0 1", A8, Black, 0, true, 1},
+        {"RookOnlyDiagonallyNextToTheKing", "6k1/5ppp/8/8/8/8/8/Q3K2R b - - 0 1", H1, Black, 0,
+         true, 0},
         {"KnightWithoutQueenOnTheLine", "6k1/5ppp/8/6N1/8/8/8/Q3K3 b - - 0 1", G5, Black, 0, true,
          0},
     };

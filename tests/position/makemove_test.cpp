@@ -43,19 +43,6 @@ std::string KeyMismatch() {
     return out;
 }
 
-std::string PieceCountMismatch() {
-    int8_t counts[2][8];
-    CountPieces(counts);
-    std::string out;
-    for (int side = 0; side < 2; ++side)
-        for (int kind = Pawn; kind <= Queen; ++kind)
-            if (counts[side][kind] != PieceCount[side][kind])
-                out += "PieceCount[" + std::to_string(side) + "][" + std::to_string(kind) + "] is "
-                       + std::to_string(PieceCount[side][kind]) + ", board has "
-                       + std::to_string(counts[side][kind]) + "; ";
-    return out;
-}
-
 bool IsPawnMove(const PositionSnapshot& before, const MoveEntry& m) {
     return before.board[m.from] == Pawn;
 }
@@ -76,7 +63,7 @@ void CheckMadeMove(const PositionSnapshot& before, int side, const MoveEntry& m)
 
     EXPECT_TRUE(PositionIsConsistent()) << name;
     EXPECT_EQ(KeyMismatch(), "") << name;
-    EXPECT_EQ(PieceCountMismatch(), "") << name;
+    EXPECT_EQ(DerivedArraysMismatch(), "") << name;
 
     // The game record holds what the take-back needs.
     ASSERT_EQ(GameMoveCount, before.gameMoveCount + 1) << name;
@@ -188,7 +175,7 @@ TEST(MakeUnmake, RandomGamesUnwindToTheStartingPosition) {
                     break;  // mate or stalemate
                 ASSERT_EQ(KeyMismatch(), "") << "after " << MoveListText(played);
                 ASSERT_TRUE(PositionIsConsistent()) << "after " << MoveListText(played);
-                ASSERT_EQ(PieceCountMismatch(), "") << "after " << MoveListText(played);
+                ASSERT_EQ(DerivedArraysMismatch(), "") << "after " << MoveListText(played);
                 seen.push_back(SnapshotPosition());
                 side ^= 1;
             }

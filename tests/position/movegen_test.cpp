@@ -270,6 +270,8 @@ TEST(GenerateMoves, CastlingNeedsUnmovedPiecesEmptyAndSafeSquares) {
         EXPECT_EQ(HasCastle(moves, king, king - 2), c.queenSide) << c.name;
         EXPECT_EQ(CastleTest(side, king, king + 2), c.kingSide) << c.name;
         EXPECT_EQ(CastleTest(side, king, king - 2), c.queenSide) << c.name;
+        EXPECT_EQ(Castle(side, king, king + 2, CastleCheck), c.kingSide) << c.name;
+        EXPECT_EQ(Castle(side, king, king - 2, CastleCheck), c.queenSide) << c.name;
     }
 }
 
@@ -311,7 +313,7 @@ TEST(GenerateMoves, CastlingRightIsLostForGoodOnceAPieceHasLeft) {
 
     // A rook taken on its home square leaves a count there, so a rook arriving later cannot castle.
     ASSERT_TRUE(LoadFen("rr2k3/8/8/8/8/8/8/R3K3 w Qq - 0 1"));
-    EXPECT_TRUE(HasCastle(GeneratedMoves(Black), E8, C8) == false);  // b8 is occupied
+    EXPECT_FALSE(HasCastle(GeneratedMoves(Black), E8, C8));  // b8 is occupied
     Make(White, Capture(A1, A8));
     EXPECT_EQ(SquareMoveCount[A8], 1);
     EXPECT_EQ(SquareMoveCount[A1], 1);

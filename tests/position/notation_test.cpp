@@ -142,6 +142,18 @@ TEST(ApplyMoveText, PlaysTheFirstMoveWithAMatchingText) {
     EXPECT_EQ(CastleDone[White], 1);
 }
 
+TEST(ApplyMoveText, StopsShortOfTheEndOfTheGameRecord) {
+    // The search from the position reached needs record entries for its own moves.
+    ASSERT_TRUE(LoadFen(StartFen));
+    GameMoveCount = GameRecordSize - GameRecordSearchRoom - 1;
+    EXPECT_EQ(ApplyMoveText("e2e4"), 1);
+    ASSERT_TRUE(LoadFen(StartFen));
+    GameMoveCount = GameRecordSize - GameRecordSearchRoom;
+    PositionSnapshot before = SnapshotPosition();
+    EXPECT_EQ(ApplyMoveText("e2e4"), 0);
+    EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::Exact), "");
+}
+
 TEST(ApplyMoveText, AgeAdvancesPerMoveAndStopsAt251) {
     ASSERT_TRUE(LoadFen(StartFen));
     EXPECT_EQ(TransAge, 0);

@@ -102,10 +102,9 @@ class CheckedWalk {
             if (failure_.empty()) {
                 std::string diff = DescribeDifferences(ExpectedAfterTakeBack(before, side, m),
                                                        SnapshotPosition(), order);
+                // The position before was checked already, so equality is enough here.
                 if (!diff.empty())
                     Fail("after taking back", diff);
-                else
-                    CheckNode("after taking back");
             }
             path_.pop_back();
             if (!failure_.empty())
@@ -125,15 +124,9 @@ class CheckedWalk {
         PositionKeys keys = ComputeKeys();
         if (keys.key != PositionKey || keys.lock != PositionLock || keys.pawnKey != PawnKey)
             Fail(when, "incremental keys differ from ComputeKeys()\n");
-        int8_t counts[2][8];
-        CountPieces(counts);
-        for (int side = 0; side < 2; ++side)
-            for (int kind = Pawn; kind <= Queen; ++kind)
-                if (counts[side][kind] != PieceCount[side][kind])
-                    Fail(when, "PieceCount[" + std::to_string(side) + "][" + std::to_string(kind)
-                                   + "] is " + std::to_string(PieceCount[side][kind])
-                                   + ", the board has " + std::to_string(counts[side][kind])
-                                   + "\n");
+        std::string derived = DerivedArraysMismatch();
+        if (!derived.empty())
+            Fail(when, derived);
     }
 
     void Fail(const char* when, const std::string& what) {

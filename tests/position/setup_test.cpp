@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval.h"
 #include "position/notation.h"
 #include "position/setup.h"
 #include "position/test_positions.h"
 #include "position/validate.h"
+#include "search/search.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
 
@@ -169,6 +171,64 @@ TEST(NewGame, SetsTheStartPositionAndPieceValues) {
     KnowledgeOff = saved;
     NewGame();
     EXPECT_EQ(PieceValue[Knight], 315);
+}
+
+TEST(NewGame, ResetsTheGameAndSearchState) {
+    ASSERT_TRUE(LoadFen(Kiwipete));
+    ASSERT_EQ(ApplyMoveText("e1g1"), 1);
+    SideToMove = Black;
+    QuitFlag = 1;
+    Pondering = 1;
+    TransAge = 77;
+    Iteration = 9;
+    NodeCount = 12345;
+    ElapsedTime = 500;
+    OnePly = 3;
+    RecaptureExtension = 0;
+    Phase = 3;
+    RootPhase = 4;
+    GameOver = 1;
+    PonderMove = 100;
+    MaxDepth = 0;
+    MoveStack[5] = {E2, E4, 77, MoveFlagQuiet};
+    MoveStack[MoveStackSize - 1] = {E2, E4, 77, MoveFlagQuiet};
+    TransTable[0][0].age = 9;
+    TransTable[1][TransMask].age = 9;
+    NewGame();
+    EXPECT_EQ(SideToMove, White);
+    EXPECT_EQ(QuitFlag, 0);
+    EXPECT_EQ(Pondering, 0);
+    EXPECT_EQ(TransAge, 0);
+    EXPECT_EQ(Iteration, 0);
+    EXPECT_EQ(NodeCount, 0u);
+    EXPECT_EQ(ElapsedTime, 0);
+    EXPECT_EQ(OnePly, 4);
+    EXPECT_EQ(RecaptureExtension, 4);
+    EXPECT_EQ(Phase, 0xFF);
+    EXPECT_EQ(RootPhase, 0xFF);
+    EXPECT_EQ(GameOver, 0);
+    EXPECT_EQ(PonderMove, 0);
+    EXPECT_EQ(MaxDepth, 50);
+    for (int i : {5, MoveStackSize - 1}) {
+        EXPECT_EQ(MoveStack[i].from, 0) << i;
+        EXPECT_EQ(MoveStack[i].to, 0) << i;
+        EXPECT_EQ(MoveStack[i].score, 0) << i;
+        EXPECT_EQ(MoveStack[i].flags, 0) << i;
+    }
+    EXPECT_EQ(TransTable[0][0].age, 0);
+    EXPECT_EQ(TransTable[1][TransMask].age, 0);
+    EXPECT_EQ(GameMoveCount, 0);
+    EXPECT_EQ(LastIrreversible, 0);
+    EXPECT_EQ(CastleDone[White], 0);
+    EXPECT_EQ(EpSquare, 0);
+    for (int sq = 0; sq < 64; ++sq)
+        EXPECT_EQ(SquareMoveCount[sq], 0) << sq;
+    // A depth limit already set is kept.
+    MaxDepth = 7;
+    NewGame();
+    EXPECT_EQ(MaxDepth, 7);
+    MaxDepth = 0;
+    NewGame();
 }
 
 TEST(SetupPosition, AcceptsWhatAFenMayLeaveOut) {

@@ -1,6 +1,7 @@
 // Shared by the position tests: the reference positions with their perft counts, and move lists.
 #include "position/test_positions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,80 @@ bool MakeIfLegal(int side, const MoveEntry& m) {
         return false;
     }
     return true;
+}
+
+std::string DerivedArraysMismatch() {
+    std::string out;
+    // The name is only put together when something differs: this runs at every node of a walk.
+    auto differ = [&out](const char* name, int side, int index, int expected, int actual) {
+        if (expected == actual)
+            return;
+        char line[128];
+        snprintf(line, sizeof line, "%s[%s][%d]: expected %d, actual %d\n", name,
+                 side == White ? "white" : "black", index, expected, actual);
+        out += line;
+    };
+    for (int side = 0; side < 2; ++side) {
+        // Fixed arrays rather than vectors: this runs at every node of a walk.
+        int pieces[64], pawns[64], pieceCount = 0, pawnCount = 0;
+        int king = -1, material = 0, pieceMaterial = 0;
+        int fileCount[8] = {}, rankSum[8] = {}, attacks[64] = {}, counts[8] = {};
+        for (int sq = 0; sq < 64; ++sq) {
+            if (SquareColor[sq] != side)
+                continue;
+            const int kind = Board[sq];
+            ++counts[kind];
+            material += PieceValue[kind];
+            if (kind == Pawn) {
+                pawns[pawnCount++] = sq;
+                ++fileCount[FileOf(sq)];
+                rankSum[FileOf(sq)] += RankOf(sq);
+                const int rank = RankOf(sq) + (side == White ? 1 : -1);
+                for (int file : {FileOf(sq) - 1, FileOf(sq) + 1})
+                    if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+                        ++attacks[MakeSquare(file, rank)];
+            } else if (kind == King) {
+                differ("second king", side, 0, -1, king);
+                king = sq;
+            } else {
+                pieces[pieceCount++] = sq;
+                pieceMaterial += PieceValue[kind];
+            }
+        }
+        differ("PieceList", side, 0, king, PieceList[side][0]);
+        differ("PieceLast", side, 0, pieceCount, PieceLast[side]);
+        differ("PawnCount", side, 0, pawnCount, PawnCount[side]);
+        // The board scan is in ascending order, so sorted lists must equal it.
+        if (PieceLast[side] == pieceCount) {
+            int listed[64];
+            std::copy(PieceList[side] + 1, PieceList[side] + 1 + pieceCount, listed);
+            std::sort(listed, listed + pieceCount);
+            if (!std::equal(listed, listed + pieceCount, pieces))
+                differ("PieceList holding other squares than the board", side, 0, 0, 1);
+        }
+        if (PawnCount[side] == pawnCount) {
+            int listed[64];
+            std::copy(PawnList[side] + 1, PawnList[side] + 1 + pawnCount, listed);
+            std::sort(listed, listed + pawnCount);
+            if (!std::equal(listed, listed + pawnCount, pawns))
+                differ("PawnList holding other squares than the board", side, 0, 0, 1);
+        }
+        for (int i = 0; i <= PieceLast[side] && i < 64; ++i)
+            differ("PieceIndex of PieceList", side, i, i, PieceIndex[PieceList[side][i] & 63]);
+        for (int i = 1; i <= PawnCount[side] && i < 64; ++i)
+            differ("PieceIndex of PawnList", side, i, i, PieceIndex[PawnList[side][i] & 63]);
+        differ("Material", side, 0, material, Material[side]);
+        differ("PieceMaterial", side, 0, pieceMaterial, PieceMaterial[side]);
+        for (int f = 0; f < 8; ++f) {
+            differ("PawnFileCount", side, f, fileCount[f], PawnFileCount[side][f]);
+            differ("PawnFileRankSum", side, f, rankSum[f], PawnFileRankSum[side][f]);
+        }
+        for (int sq = 0; sq < 64; ++sq)
+            differ("PawnAttackCount", side, sq, attacks[sq], PawnAttackCount[side][sq]);
+        for (int kind = Pawn; kind <= Queen; ++kind)
+            differ("PieceCount", side, kind, counts[kind], PieceCount[side][kind]);
+    }
+    return out;
 }
 
 std::string MoveName(const MoveEntry& m) {

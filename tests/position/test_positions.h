@@ -24,6 +24,10 @@ std::vector<MoveEntry> GeneratedMoves(int side);
 // Makes the move; when it leaves side's king attacked it is taken back and false returned.
 bool MakeIfLegal(int side, const MoveEntry& m);
 
+// Empty when the lists, indices, counts, material and pawn arrays agree with what the board
+// holds (list order aside), else what differs. Worked out from Board and SquareColor alone.
+std::string DerivedArraysMismatch();
+
 // "e2e4/0x40" style text for failure messages.
 std::string MoveName(const MoveEntry& m);
 std::string MoveListText(const std::vector<MoveEntry>& moves);
