@@ -85,13 +85,14 @@ enum : uint16_t {
     AttackKnight = 0x1000,
     AttackPawn = 0x2000,
 };
-inline constexpr uint16_t AttackBit[7] = {0, AttackPawn, AttackKnight, AttackBishop,
+inline constexpr uint16_t AttackBit[7] = {0,          AttackPawn,  AttackKnight, AttackBishop,
                                           AttackRook, AttackQueen, AttackKing};
 extern uint16_t AttackMap[2][64];
 // Per-square records of pieces, meaningful only on occupied squares.
-extern int16_t PinInfo[64];           // 1..6 kind pinned to; >= 256 x-ray: square * 256 + slider
-extern int16_t DiscoveredThreat[64];  // highest kind of an enemy slider aiming through its own piece
-extern uint16_t XrayDefence[64];      // attack word of own sliders defending through a battery
+extern int16_t PinInfo[64];  // 1..6 kind pinned to; >= 256 x-ray: square * 256 + slider
+extern int16_t
+    DiscoveredThreat[64];         // highest kind of an enemy slider aiming through its own piece
+extern uint16_t XrayDefence[64];  // attack word of own sliders defending through a battery
 
 // King zones: the squares next to each king, entries 1..KingZoneSize.
 extern int8_t KingZone[2][9];
