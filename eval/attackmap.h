@@ -3,8 +3,8 @@
 
 namespace tarvix {
 
-// Clears both attack maps and the per-square piece records, then marks the king attacks and
-// fills the king zones. KingZoneSize must be 0 on entry.
+// Clears both attack maps and the per-square piece records of the occupied squares, then marks
+// the king attacks and fills the king zones (entries 1..KingZoneSize).
 void BuildKingZones();
 // Adds the attacks of side's knights, bishops, rooks and queens and records pins, discovered
 // threats and x-ray defences.

@@ -70,7 +70,21 @@ extern int8_t LeftmostPawnFile[2];  // -1 when the colour has no pawn
 extern int8_t RightmostPawnFile[2];
 
 // Pawn structure results: per colour and file, the classification of the front pawn.
-enum : uint16_t { PawnFlagPassed = 0x0008 };
+enum : uint16_t {
+    PawnFlagDoubled = 0x0001,
+    PawnFlagIsolated = 0x0002,  // no own pawn on a neighbouring file
+    PawnFlagBackward = 0x0004,  // no neighbour can support it, enemy pawns hold its advance
+    PawnFlagPassed = 0x0008,
+    PawnFlagBlocked = 0x0010,         // a pawn stands on the square in front
+    PawnFlagBackwardTwice = 0x0020,   // backward, and two enemy pawns hold the square
+    PawnFlagCandidate = 0x0040,       // its supporters outnumber the pawns guarding its path
+    PawnFlagUnprotected = 0x0080,     // own pawn defenders do not outnumber enemy attackers
+    PawnFlagWeak = 0x0100,            // unprotected, and no neighbour can come up to protect it
+    PawnFlagFixed = 0x0200,           // meets an enemy pawn or the last ranks without a lever
+    PawnFlagHalfBackward = 0x0400,    // its only support would come on the stop square
+    PawnFlagDuo = 0x0800,             // a neighbouring front pawn stands on the same rank
+    PawnFlagStopControlled = 0x1000,  // two more enemy than own pawns hold the stop square
+};
 extern uint16_t PawnFileFlags[2][8];
 extern uint8_t PassedPawnFlags;  // bit 0: white has a passed pawn, bit 1: black has one
 
@@ -112,5 +126,8 @@ extern uint8_t FileBattery[2];        // two rooks, or a rook in front of the qu
 extern uint8_t QueenLeadsBattery[2];  // the queen in front of a rook on a file
 extern uint8_t HeavyOnSeventh[2];     // rooks and queens on the seventh rank
 extern int8_t RookFile[2];            // file of the first rook evaluated, -1 none
+
+// Safe moves of the piece on each square, written by its evaluator for the piece-safety test.
+extern uint8_t SafeSquares[64];
 
 }  // namespace tarvix

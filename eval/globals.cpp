@@ -55,4 +55,6 @@ uint8_t QueenLeadsBattery[2];
 uint8_t HeavyOnSeventh[2];
 int8_t RookFile[2] = {-1, -1};
 
+uint8_t SafeSquares[64];
+
 }  // namespace tarvix

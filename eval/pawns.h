@@ -4,9 +4,14 @@
 namespace tarvix {
 
 // The static layer with the pawn cache: sets PawnStructureScore of both colours, the per-file
-// flags, PassedPawnFlags and the king-shelter indexes.
+// flags, PassedPawnFlags, the extreme pawn files and the king-shelter indexes.
 void EvaluatePawnStructure();
+// The uncached static pass for one colour: classifies its front pawns into PawnFileFlags, sets
+// its PassedPawnFlags bit, its extreme pawn files and its shelter indexes; returns its score.
+int PawnStructurePass(int side);
 // The per-pawn terms of a full evaluation; needs the attack maps.
 void EvaluatePawnTerms(int side);
+// The per-pawn terms of a late endgame with pieces; needs the attack maps.
+void EvaluateEndgamePawnTerms(int side);
 
 }  // namespace tarvix

@@ -20,6 +20,13 @@ constexpr int QuiescenceCall = -1;
 
 using EvaluateTest = EvalTest;
 
+// The framework's own rules show with the term groups weighted out: every component is then 0
+// and a lazy return equals the full score.
+void WeighTermsOut() {
+    PawnStructureWeight = PassedPawnsWeight = KingSafetyWeight = 0;
+    MobilityWeight = PiecesWeight = TacticsWeight = 0;
+}
+
 TEST_F(EvaluateTest, StartPositionScoresTheTempo) {
     for (int side = White; side <= Black; ++side) {
         Load(side == White ? StartFen : FlipFen(StartFen));
@@ -101,12 +108,14 @@ TEST_F(EvaluateTest, WarmCallRepeatsTheColdOne) {
 
 TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
     // Queen against rook, knight and pawn: the adjustments depend on which side is the root.
+    WeighTermsOut();
     Load("3r2k1/p7/5n2/8/8/8/8/3Q2K1 w - - 0 1", White);
     const int cold = Evaluate(White, ThreatAwareCall, -9999, 9999);
-    EXPECT_EQ(cold, 60 + 5);
-    // The cache keeps the score without the adjustments; stand in for the term groups' share.
-    EXPECT_EQ(Slot().score, 60);
-    Slot().score = 60 + 37;
+    // The cache keeps the score without the adjustments: the material balance of 60 and the
+    // hanging penalty of the queen that the rook attacks.
+    EXPECT_EQ(Slot().score, 60 - 10);
+    EXPECT_EQ(cold, 60 - 10 + 5);
+    Slot().score = 60 + 37;  // stands in for the term groups' share
 
     SetRootContext(Black);  // black has no queen and less piece material: 5 - (-45)
     EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
@@ -180,16 +189,20 @@ const LazyCase LazyCases[] = {
 
 class LazyExitTest : public EvalTest, public testing::WithParamInterface<LazyCase> {};
 
-// A lazy return equals the full score here (no term group scores yet), so whether the exit was
+// A lazy return equals the full score with the terms weighted out, so whether the exit was
 // taken shows in the cache: only a full evaluation stores.
 TEST_P(LazyExitTest, TakenOnlyFromTheSecondIterationOutsideTheMargin) {
     const LazyCase& c = GetParam();
+    WeighTermsOut();
     Load(QueenUp, White);
     const int full = Evaluate(c.side, ThreatAwareCall, -9999, 9999);
     ClearScoreTable();
     Iteration = static_cast<int8_t>(c.iteration);
-    EXPECT_EQ(Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore), full);
+    const int result = Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore);
     EXPECT_EQ(Slot().keyByte == 255, c.lazy);
+    if (!c.lazy) {  // a lazy return adds the king-safety estimate instead of the terms
+        EXPECT_EQ(result, full);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LazyExitTest, testing::ValuesIn(LazyCases),
@@ -197,9 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, LazyExitTest, testing::ValuesIn(LazyCases),
 
 TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
     // White is a queen up but its knight on d5 stands attacked by a pawn.
+    WeighTermsOut();
     Load("rnb1kbnr/pppp1ppp/4p3/3N4/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", White);
     const int full = Evaluate(White, ThreatAwareCall, -9999, 9999);
     Iteration = 2;
+    // The lazy score (material, pawns, adjustments and the king-safety estimate) comes back
+    // from a quiescence call far above its window.
+    ClearScoreTable();
+    const int lazyBase = Evaluate(White, QuiescenceCall, -9999, -9998);
     struct Case {
         int gap;  // how far the score clears beta beyond the margin
         bool lazy;
@@ -208,15 +226,16 @@ TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
     for (const Case& c : {Case{10, false}, Case{300, false}, Case{301, true}}) {
         SCOPED_TRACE(c.gap);
         ClearScoreTable();
-        const int beta = full - 250 - c.gap;
-        EXPECT_EQ(Evaluate(White, ThreatAwareCall, beta - 1, beta), full);
+        const int beta = lazyBase - 250 - c.gap;
+        const int result = Evaluate(White, ThreatAwareCall, beta - 1, beta);
         EXPECT_EQ(Slot().keyByte == 255, c.lazy);
         if (!c.lazy) {  // the full evaluation then sets the code
-            EXPECT_EQ(ThreatCode, ThreatQuiet);
+            EXPECT_EQ(result, full);
+            EXPECT_EQ(ThreatCode, ThreatEnPrise);
         }
     }
     ClearScoreTable();
-    EXPECT_EQ(Evaluate(White, QuiescenceCall, full - 261, full - 260), full);
+    Evaluate(White, QuiescenceCall, lazyBase - 551, lazyBase - 550);  // the 300 case above
     EXPECT_EQ(Slot().keyByte, 255) << "a quiescence call does not look for threats";
 }
 
