@@ -9,6 +9,14 @@
 
 namespace tarvix::test {
 
+// How long "stop", "isready" or the end of input may take to be noticed: input is polled every
+// 120000 nodes, which a sanitizer build searches many times more slowly.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int ReplyMs = 8000;
+#else
+constexpr int ReplyMs = 1000;
+#endif
+
 class EngineProcess {
   public:
     // The program runs in a fresh temporary working directory, removed by the destructor.

@@ -11,6 +11,7 @@ namespace tarvix {
 namespace {
 
 using test::EngineProcess;
+using test::ReplyMs;
 
 // Black to move has a single legal move (h8g8), after which Qd8 mates: a ponder search of it
 // ends by itself within a few milliseconds.
@@ -47,12 +48,12 @@ TEST(Ponder, FinishedPonderSearchHoldsItsAnswerUntilPonderhit) {
     EXPECT_TRUE(NoBestMoveFor(engine, 2500));
 
     engine.Send("isready");  // answered while the answer is held
-    auto lines = engine.ReadUntil("readyok", 1000);
+    auto lines = engine.ReadUntil("readyok", ReplyMs);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(NoBestMoveFor(engine, 500));
 
     engine.Send("ponderhit");
-    lines = engine.ReadUntil("bestmove", 1000);
+    lines = engine.ReadUntil("bestmove", ReplyMs);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "bestmove h8g8 ponder f6d8");
     EXPECT_TRUE(StartsWith(lines[lines.size() - 2], "info depth "));  // the final report
@@ -67,7 +68,7 @@ TEST(Ponder, StopEndsAHeldPonderSearchWithItsAnswer) {
     engine.Send("go ponder");
     EXPECT_TRUE(NoBestMoveFor(engine, 1500));
     engine.Send("stop");
-    auto lines = engine.ReadUntil("bestmove", 1000);
+    auto lines = engine.ReadUntil("bestmove", ReplyMs);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "bestmove h8g8 ponder f6d8");
 }
@@ -79,7 +80,7 @@ TEST(Ponder, QuitDuringTheHoldEndsTheProgram) {
     engine.Send("go ponder");
     EXPECT_TRUE(NoBestMoveFor(engine, 500));
     engine.Send("quit");
-    EXPECT_EQ(engine.Wait(2000), 0);
+    EXPECT_EQ(engine.Wait(ReplyMs + 1000), 0);
 }
 
 TEST(Ponder, PonderhitTurnsALongPonderSearchIntoATimedOne) {
@@ -90,7 +91,7 @@ TEST(Ponder, PonderhitTurnsALongPonderSearchIntoATimedOne) {
     engine.Send("go ponder wtime 1000 btime 1000");
     EXPECT_TRUE(NoBestMoveFor(engine, 1000));
     engine.Send("ponderhit");
-    auto lines = engine.ReadUntil("bestmove", 1500);
+    auto lines = engine.ReadUntil("bestmove", ReplyMs + 500);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(StartsWith(lines.back(), "bestmove "));
 }
@@ -102,7 +103,7 @@ TEST(EndOfInput, ClosingInputDuringInfiniteSearchEndsTheProgram) {
     engine.Send("go infinite");
     EXPECT_TRUE(NoBestMoveFor(engine, 300));
     engine.CloseInput();
-    EXPECT_EQ(engine.Wait(1000), 0);
+    EXPECT_EQ(engine.Wait(ReplyMs), 0);
 }
 
 TEST(EndOfInput, ClosingInputDuringPonderingEndsTheProgram) {
@@ -112,7 +113,7 @@ TEST(EndOfInput, ClosingInputDuringPonderingEndsTheProgram) {
     engine.Send("go ponder");
     EXPECT_TRUE(NoBestMoveFor(engine, 300));
     engine.CloseInput();
-    EXPECT_EQ(engine.Wait(1000), 0);
+    EXPECT_EQ(engine.Wait(ReplyMs), 0);
 }
 
 }  // namespace

@@ -33,13 +33,7 @@ constexpr const char* Checkmated = "R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1";
 constexpr const char* Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 constexpr const char* OnlyKxb2 = "4k3/8/8/8/8/8/1q6/K6R w - - 0 1";
 
-// "stop" and "isready" are answered this fast. Input is polled every 120000 nodes, which a
-// sanitizer build takes about three times as long to search.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int ReplyMs = 3000;
-#else
-constexpr int ReplyMs = 1000;
-#endif
+using test::ReplyMs;
 constexpr int SearchMs = 20000;  // a short fixed-depth search, even in a sanitizer build
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
