@@ -1,4 +1,5 @@
-// Replacement array operator new and delete with failure injection and a live-block count.
+// Replacement operator new and delete: failure injection and a live-block count for the array
+// forms, an allocation count for all.
 #include "support/allocation_failure.h"
 
 #include <cstdlib>
@@ -11,8 +12,10 @@ namespace {
 AllocationFilter ActiveFilter = nullptr;
 int NothrowOrdinal = 0;
 long LiveBlocks = 0;
+long Allocations = 0;
 
 void* Allocate(std::size_t bytes) {
+    ++Allocations;
     void* block = std::malloc(bytes != 0 ? bytes : 1);
     if (block != nullptr)
         ++LiveBlocks;
@@ -41,6 +44,10 @@ long LiveArrayBlocks() {
     return LiveBlocks;
 }
 
+long AllocationsSoFar() {
+    return Allocations;
+}
+
 }  // namespace tarvix::test
 
 void* operator new[](std::size_t bytes) {
@@ -65,4 +72,27 @@ void operator delete[](void* block, std::size_t) noexcept {
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     tarvix::test::Free(block);
+}
+
+void* operator new(std::size_t bytes) {
+    ++tarvix::test::Allocations;
+    void* block = std::malloc(bytes != 0 ? bytes : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    ++tarvix::test::Allocations;
+    return std::malloc(bytes != 0 ? bytes : 1);
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
 }

@@ -1,6 +1,7 @@
 // Array allocations that fail on demand, for testing the engine's out-of-memory paths. The
 // engine allocates its tables with nothrow array new; this test program replaces the array
-// forms of operator new and delete to pick failures and to count live blocks.
+// forms of operator new and delete to pick failures and to count live blocks, and counts the
+// scalar forms too, so that a test can show that a search allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,5 +23,8 @@ class FailingAllocations {
 
 // Array blocks allocated and not yet freed, in the whole test program.
 long LiveArrayBlocks();
+
+// Calls of any form of operator new so far, in the whole test program.
+long AllocationsSoFar();
 
 }  // namespace tarvix::test
