@@ -329,4 +329,30 @@ void Unmake(int side, const MoveEntry& entry) {
     assert(PositionIsConsistent());
 }
 
+void MakeNullMove() {
+    GameRecordEntry& r = GameRecord[GameMoveCount + 1];
+    r.key = PositionKey;
+    r.lock = PositionLock;
+    r.pawnKey = PawnKey;
+    r.epSquare = EpSquare;
+    r.lastIrreversible = LastIrreversible;
+    r.move = 0;
+    r.flags = 0;
+    r.capturedKind = NoPiece;
+    r.capturedColor = NoColor;
+    GameMoveCount += 1;
+    LastIrreversible = GameMoveCount;
+    EpSquare = -1;
+}
+
+void UnmakeNullMove() {
+    const GameRecordEntry& r = GameRecord[GameMoveCount];
+    EpSquare = r.epSquare;
+    LastIrreversible = r.lastIrreversible;
+    PositionKey = r.key;
+    PositionLock = r.lock;
+    PawnKey = r.pawnKey;
+    GameMoveCount -= 1;
+}
+
 }  // namespace tarvix

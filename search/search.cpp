@@ -119,33 +119,16 @@ int NullMoveSearch(int side, int p, int depth, int beta) {
     PlyMoveStart[p + 1] = PlyMoveStart[p];
     CaptureTarget[p] = 0;
     NodeCount += 1;
-    GameRecordEntry& r = GameRecord[GameMoveCount + 1];
-    r.key = PositionKey;
-    r.lock = PositionLock;
-    r.pawnKey = PawnKey;
-    r.epSquare = EpSquare;
-    r.lastIrreversible = LastIrreversible;
-    r.move = 0;
-    r.flags = 0;
-    r.capturedKind = NoPiece;
-    r.capturedColor = NoColor;
+    MakeNullMove();
     Ply = static_cast<int8_t>(p + 1);
     PlyFlags[p + 1] = 0;
-    GameMoveCount += 1;
-    LastIrreversible = GameMoveCount;  // no repetition is found across a null move
-    EpSquare = -1;
     const int16_t savedHashMove = HashMove;
 
     int v = nd >= OnePly ? -Search(o, nd, -beta, 1 - beta)
                          : -Quiescence(o, nd / 4 - 1, -beta, 1 - beta, 0);
-    r.score = v;
+    GameRecord[GameMoveCount].score = v;
 
-    EpSquare = r.epSquare;
-    LastIrreversible = r.lastIrreversible;
-    PositionKey = r.key;
-    PositionLock = r.lock;
-    PawnKey = r.pawnKey;
-    GameMoveCount -= 1;
+    UnmakeNullMove();
     Ply = static_cast<int8_t>(p);
     HashMove = savedHashMove;
     return v;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "search/draw.h"
@@ -44,19 +45,7 @@ int CountMoves(const char* moves) {
 
 // The side to move passes, recorded the way the search records its null move.
 void PlayNullMove() {
-    GameRecordEntry& r = GameRecord[GameMoveCount + 1];
-    r.key = PositionKey;
-    r.lock = PositionLock;
-    r.pawnKey = PawnKey;
-    r.epSquare = EpSquare;
-    r.lastIrreversible = LastIrreversible;
-    r.move = 0;
-    r.flags = 0;
-    r.capturedKind = NoPiece;
-    r.capturedColor = NoColor;
-    GameMoveCount += 1;
-    LastIrreversible = GameMoveCount;
-    EpSquare = -1;
+    MakeNullMove();
     SideToMove ^= 1;
 }
 
