@@ -85,7 +85,7 @@ constexpr int PlyArraySize = 64;
 constexpr int MoveStackSize = PlyArraySize * 256;
 // Room kept free at the top of the stack: a generator stops before a piece's moves could spill.
 constexpr int MoveStackReserve = 64;
-constexpr int GameRecordSize = 1024;
+constexpr int GameRecordSize = 2048;
 // Moves from the interface stop being played this close to the end of the game record, so that
 // a search from the position reached still has room for all its plies and null moves.
 constexpr int GameRecordSearchRoom = 128;

@@ -60,9 +60,10 @@ constexpr uint32_t PollInterval = 120000;
 constexpr uint32_t ShortPollInterval = PollInterval / 10;
 extern uint32_t PollNodeInterval;
 
-// Input buffers.
-constexpr int LineSize = 4096;
-constexpr int TokenCount = 600;
+// Input buffers. A "position" line of the longest game the game record takes (about 1900 moves
+// after a FEN) fits in one line and its tokens.
+constexpr int LineSize = 16384;
+constexpr int TokenCount = 2048;
 constexpr int TokenSize = 90;
 extern char InputBuffer[LineSize];
 extern char SearchInputLine[LineSize];

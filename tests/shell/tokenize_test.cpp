@@ -40,12 +40,13 @@ TEST(Tokenize, EmptiesTokensOfTheEarlierLine) {
         ASSERT_STREQ(TokenArray[i], "") << i;
 }
 
-TEST(Tokenize, StopsAfterSixHundredTokens) {
+TEST(Tokenize, StopsAtTheTokenCapacity) {
     std::string line;
-    for (int i = 0; i < 700; ++i)
+    for (int i = 0; i < TokenCount + 100; ++i)
         line += std::to_string(i % 10) + " ";
+    ASSERT_LT(line.size(), static_cast<size_t>(LineSize));
     EXPECT_EQ(Tokenize(line.c_str()), TokenCount);
-    EXPECT_STREQ(TokenArray[TokenCount - 1], "9");
+    EXPECT_STREQ(TokenArray[TokenCount - 1], std::to_string((TokenCount - 1) % 10).c_str());
 }
 
 TEST(Tokenize, CutsLongTokensToEightyNineCharacters) {

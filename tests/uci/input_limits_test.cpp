@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/shell.h"
 #include "support/engine_process.h"
 
 namespace tarvix {
@@ -10,7 +11,7 @@ namespace {
 
 using test::EngineProcess;
 
-constexpr size_t LineCapacity = 4095;
+constexpr size_t LineCapacity = LineSize - 1;
 
 // A line of blanks with the word at the given offsets.
 std::string LineWith(const std::string& word, std::initializer_list<size_t> offsets,
@@ -27,7 +28,7 @@ TEST(InputLimits, OverlongLineIsOneCommand) {
     // "isready" at the start, and where a line cut into buffer-sized pieces would restart.
     engine.Send(LineWith(
         "isready", {0, LineCapacity, LineCapacity + 1, 2 * LineCapacity, 2 * LineCapacity + 2},
-        10000));
+        3 * LineCapacity));
     engine.Send("uci");
     EXPECT_EQ(engine.ReadLine(), "readyok");
     EXPECT_EQ(engine.ReadLine(), "id name Tarvix");

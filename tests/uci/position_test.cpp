@@ -82,5 +82,22 @@ TEST(Position, CommandsBeforeTheFirstIsreadyMakeTheEngineReady) {
     }
 }
 
+TEST(Position, EveryMoveOfAVeryLongGameIsPlayed) {
+    // 1200 knight moves that come back to the start position, then e2e4: only a list played to
+    // its end leaves black to move.
+    std::string line = "position startpos moves";
+    for (int cycle = 0; cycle < 300; ++cycle)
+        line += " g1f3 g8f6 f3g1 f6g8";
+    line += " e2e4";
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    engine.Send(line);
+    engine.Send("go depth 1");
+    auto lines = engine.ReadUntil("bestmove", test::ReplyMs * 5);
+    ASSERT_FALSE(lines.empty());
+    const std::string move = lines.back().substr(9, 4);
+    EXPECT_TRUE(move[1] == '7' || move[1] == '8') << lines.back();  // a black move
+}
+
 }  // namespace
 }  // namespace tarvix
