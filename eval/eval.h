@@ -69,6 +69,26 @@ extern uint8_t DarkSquarePawnCount[2];
 extern int8_t LeftmostPawnFile[2];  // -1 when the colour has no pawn
 extern int8_t RightmostPawnFile[2];
 
+// The colour to move of the current evaluation.
+extern uint8_t EvalSide;
+
+// How the last evaluation found its score.
+enum : uint8_t {
+    ExitKnowledgeOff = 0,  // the material balance alone
+    ExitLazy = 1,          // a lazy exit, nothing stored
+    ExitCache = 2,         // answered by the score cache
+    ExitLateEndgame = 3,   // the late-endgame rules (a draw recogniser, or the full phase-3 score)
+    ExitFull = 4,          // every term group of phases 0 to 2
+};
+extern uint8_t EvalExit;
+
+// What the passed pawns tell the late endgame: the front square of the last (highest-file)
+// passed pawn valued, and for pure pawn endings the fewest moves an unstoppable passer needs
+// to promote (20: none) and its promotion square.
+extern int8_t LastPassedSquare[2];
+extern int8_t PromotionDistance[2];
+extern int8_t PromotionSquare[2];
+
 // Pawn structure results: per colour and file, the classification of the front pawn.
 enum : uint16_t {
     PawnFlagDoubled = 0x0001,

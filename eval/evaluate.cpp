@@ -295,22 +295,29 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
                     if (FileHasPasser(opp, file))
                         margin += LazyPasserValueOn(opp, file);
                 if (lazy - margin > beta) {
-                    if (kind != ThreatAwareCall)
+                    if (kind != ThreatAwareCall) {
+                        EvalExit = ExitLazy;
                         return lazy;
+                    }
                     ThreatCode = static_cast<uint8_t>(ThreatCheck(side, lazy - margin - beta));
-                    if (ThreatCode == ThreatQuiet)
+                    if (ThreatCode == ThreatQuiet) {
+                        EvalExit = ExitLazy;
                         return lazy;
+                    }
                 }
             } else if (lazy + margin < alpha) {
                 for (int file = 0; file < 8 && lazy + margin < alpha; ++file)
                     if (FileHasPasser(side, file))
                         margin += LazyPasserValueOn(side, file);
-                if (lazy + margin < alpha)
+                if (lazy + margin < alpha) {
+                    EvalExit = ExitLazy;
                     return lazy;
+                }
             }
         }
     }
 
+    EvalExit = ExitFull;
     BuildKingZones();
     BuildAttackMap(side);
     BuildAttackMap(opp);
@@ -352,6 +359,8 @@ int Evaluate(int side, int kind, int alpha, int beta) {
     TotalPieceMaterial = static_cast<int16_t>(PieceMaterial[White] + PieceMaterial[Black]);
     Phase = static_cast<uint8_t>(PhaseOf(TotalPieceMaterial));
     ThreatCode = ThreatQuiet;
+    EvalSide = static_cast<uint8_t>(side);
+    EvalExit = ExitKnowledgeOff;
 
     if ((KnowledgeOff & 1) != 0)
         return balance;
@@ -374,11 +383,14 @@ int Evaluate(int side, int kind, int alpha, int beta) {
         // No evaluation produces code 40; the rule lets it lapse like the hanging-pawn code.
         if ((ThreatCode == ThreatHangingPawns || ThreatCode == 40) && result - 100 >= beta)
             ThreatCode = ThreatQuiet;
+        EvalExit = ExitCache;
         return result;
     }
 
-    if (Phase == 3)
+    if (Phase == 3) {
+        EvalExit = ExitLateEndgame;
         return EvaluateLateEndgame(side, kind, alpha, beta);
+    }
     return EvaluateMiddlegame(side, kind, alpha, beta, balance);
 }
 

@@ -31,6 +31,13 @@ uint8_t DarkSquarePawnCount[2];
 int8_t LeftmostPawnFile[2] = {-1, -1};
 int8_t RightmostPawnFile[2] = {-1, -1};
 
+uint8_t EvalSide = 0;
+uint8_t EvalExit = ExitKnowledgeOff;
+
+int8_t LastPassedSquare[2];
+int8_t PromotionDistance[2] = {20, 20};
+int8_t PromotionSquare[2];
+
 uint16_t PawnFileFlags[2][8];
 uint8_t PassedPawnFlags;
 

@@ -5,4 +5,10 @@ namespace tarvix {
 
 void EvaluatePassedPawns() {}
 
+void EvaluateEndgamePassedPawns() {}
+
+int PasserCaught(int /*sq*/, int /*colour*/) {
+    return 1;
+}
+
 }  // namespace tarvix
