@@ -259,7 +259,10 @@ void RunIteration() {
             }
             complete = !StopFlag;
             MoveStack[index].score = s;
-            const bool better = s > t && !(StopFlag && s == 0);
+            // With several lines the score up to t is exact, so a move above alpha is better
+            // already; keeping the old best would show the move played below a higher line.
+            const int bar = MultiPvMode() ? alpha : t;
+            const bool better = s > bar && !(StopFlag && s == 0);
             if (better && Root.restartPending) {
                 restart = true;
                 Unmake(Root.side, move);

@@ -98,8 +98,7 @@ void PrintSearchInfo(int score) {
         return;
     // The first line is the best move's; the others follow in row order. A row without a line
     // (more lines asked for than there are moves) is left out, and so is the best move's own
-    // row, which a move scoring a little above it, within the margin a new best move must beat,
-    // can push down.
+    // row wherever it stands: after a restarted iteration a row above it can score higher.
     int number = 1;
     for (int k = 0; k < MultiPvRows && number < MultiPV; ++k) {
         const MultiPvRow& row = MultiPvTable[k];
