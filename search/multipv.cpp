@@ -43,7 +43,7 @@ void ExtractMultiPvLine(int side, int k, int row) {
     ExtractLine(side, k, r.line, r.flags, r.locks);
 }
 
-void RecordMultiPvLine(int opp, int first, int index, int searchedPrefix, int bestScore) {
+void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore) {
     int row = index - first;
     if (row < 0 || row >= MultiPvRows)
         return;
@@ -53,13 +53,18 @@ void RecordMultiPvLine(int opp, int first, int index, int searchedPrefix, int be
     r.score = static_cast<int16_t>(entry.score);
     r.flags[1] = static_cast<int16_t>(entry.flags);
     ExtractMultiPvLine(opp, 2, row);
-    for (; row > 0 && MultiPvTable[row].score > MultiPvTable[row - 1].score; --row)
+    // An empty row above belongs to an illegal root move, which the root list lets every legal
+    // move pass (its score is -9999): passing it too keeps rows and root positions paired.
+    for (; row > 0
+           && (MultiPvTable[row - 1].line[1] == 0
+               || MultiPvTable[row].score > MultiPvTable[row - 1].score);
+         --row)
         std::swap(MultiPvTable[row], MultiPvTable[row - 1]);
 
-    // Until the first root moves of the iteration cover every shown line, some of the lines
-    // would be the last iteration's, out of order and labelled with the new depth.
+    // Until the legal moves searched in this iteration cover every shown line, some of the
+    // lines would be the last iteration's, out of order and labelled with the new depth.
     const int shown = MultiPV < LegalRootMoves ? MultiPV : LegalRootMoves;
-    if (searchedPrefix >= shown)
+    if (searchedMoves >= shown)
         PrintSearchInfo(bestScore);
 }
 

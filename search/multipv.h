@@ -17,10 +17,10 @@ bool MultiPvSearchAgain(int alpha, int s);
 
 // Records the root move just searched (still made on the board; MoveStack[index], first the
 // first root entry) in the row of its root position: its score and its line from the
-// transposition tables; then the row moves up past rows of lower score. searchedPrefix is the
-// number of leading root positions searched in this iteration; once they cover every shown
+// transposition tables; then the row moves up past empty rows and rows of lower score.
+// searchedMoves counts the legal moves searched in this iteration; once they cover every shown
 // line, the lines are reported with bestScore, the best score of the iteration so far.
-void RecordMultiPvLine(int opp, int first, int index, int searchedPrefix, int bestScore);
+void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore);
 // Fills row row from line index k on, as ExtractPv fills PvLine.
 void ExtractMultiPvLine(int side, int k, int row);
 // The root move at position row moved to the front of the root list: its row goes with it.

@@ -298,8 +298,7 @@ void RunIteration() {
 
         // A result cut short by a stop is not recorded, so the lines stay whole.
         if (MultiPvMode() && complete)
-            RecordMultiPvLine(Root.opp, Root.first, searched, index - Root.first + 1,
-                              Root.bestScore);
+            RecordMultiPvLine(Root.opp, Root.first, searched, RootMoveNumber, Root.bestScore);
         RootLosing = Root.alpha < -150 ? 1 : 0;
         Unmake(Root.side, move);
         UpdateElapsedTime();

@@ -221,6 +221,34 @@ TEST_F(MultiPvTest, MoreLinesThanMovesShowsEachMoveOnce) {
     EXPECT_EQ(out.find("multipv 3"), std::string::npos) << out;
 }
 
+// In check, captures that leave the king attacked are ordered among the legal root moves at
+// first, so rows of illegal moves lie between the others until the list has settled.
+TEST_F(MultiPvTest, RowsHoldEveryLegalMoveOnceInScoreOrder) {
+    struct Case {
+        const char* fen;
+        int multiPv;
+    };
+    const Case cases[] = {
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 6},  // six moves
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4},
+        {QueensGambit, 8},
+    };
+    for (const Case& c : cases) {
+        ThinkTo(c.fen, 8, c.multiPv, 1);
+        const int filled = c.multiPv < LegalRootMoves ? c.multiPv : LegalRootMoves;
+        std::set<int> moves;
+        for (int row = 0; row < LegalRootMoves; ++row) {
+            const MultiPvRow& r = MultiPvTable[row];
+            EXPECT_NE(r.line[1], 0) << c.fen << " row " << row;
+            EXPECT_TRUE(moves.insert(r.line[1]).second) << c.fen << " row " << row;
+            if (row > 0 && row < filled) {
+                EXPECT_LE(r.score, MultiPvTable[row - 1].score) << c.fen << " row " << row;
+            }
+        }
+        EXPECT_EQ(MultiPvTable[LegalRootMoves].line[1], 0) << c.fen;
+    }
+}
+
 TEST_F(MultiPvTest, MoreThanSixtyFourMovesFallBackToOneLine) {
     constexpr const char* ManyMoves = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
     const std::string out = ThinkTo(ManyMoves, 6, 3, 1);
