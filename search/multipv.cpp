@@ -44,22 +44,21 @@ void ExtractMultiPvLine(int side, int k, int row) {
 }
 
 void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore) {
-    int row = index - first;
-    if (row < 0 || row >= MultiPvRows)
-        return;
+    const int position = index - first;
+    const int row = position < MultiPvRows ? position : MultiPvRows;
     const MoveEntry& entry = MoveStack[index];
     MultiPvRow& r = MultiPvTable[row];
     r.line[1] = Move16(entry.from, entry.to);
     r.score = static_cast<int16_t>(entry.score);
     r.flags[1] = static_cast<int16_t>(entry.flags);
     ExtractMultiPvLine(opp, 2, row);
-    // An empty row above belongs to an illegal root move, which the root list lets every legal
-    // move pass (its score is -9999): passing it too keeps rows and root positions paired.
-    for (; row > 0
-           && (MultiPvTable[row - 1].line[1] == 0
-               || MultiPvTable[row].score > MultiPvTable[row - 1].score);
-         --row)
-        std::swap(MultiPvTable[row], MultiPvTable[row - 1]);
+    // The row moves up as far as BubbleRootMove will take the root entry: past the entries of
+    // lower score, among them illegal moves (-9999), whose rows are empty. So rows and root
+    // positions stay paired, and a row that enters the table from the spare one pushes the
+    // last row out, as the root entry pushes the last position's entry beyond the table.
+    for (int p = position; p > 0 && entry.score > MoveStack[first + p - 1].score; --p)
+        if (p <= MultiPvRows)
+            std::swap(MultiPvTable[p], MultiPvTable[p - 1]);
 
     // Until the legal moves searched in this iteration cover every shown line, some of the
     // lines would be the last iteration's, out of order and labelled with the new depth.
@@ -69,8 +68,8 @@ void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bes
 }
 
 void MoveMultiPvRowToFront(int row) {
-    if (row <= 0 || row >= MultiPvRows)
-        return;
+    if (row > MultiPvRows)
+        row = MultiPvRows;  // a move beyond the table: its row is the spare one
     const MultiPvRow moved = MultiPvTable[row];
     for (int k = row; k > 0; --k)
         MultiPvTable[k] = MultiPvTable[k - 1];

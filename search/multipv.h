@@ -17,7 +17,7 @@ bool MultiPvSearchAgain(int alpha, int s);
 
 // Records the root move just searched (still made on the board; MoveStack[index], first the
 // first root entry) in the row of its root position: its score and its line from the
-// transposition tables; then the row moves up past empty rows and rows of lower score.
+// transposition tables; then the row moves up past the rows of entries of lower score.
 // searchedMoves counts the legal moves searched in this iteration; once they cover every shown
 // line, the lines are reported with bestScore, the best score of the iteration so far.
 void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore);

@@ -136,6 +136,32 @@ TEST_F(MultiPvTest, NewBestMoveTakesItsRowToTheFront) {
     EXPECT_EQ(MultiPvTable[0].score, 10);  // the new score is written by the recording
 }
 
+// A root move beyond the 64 rows, behind illegal ones, enters the table where its root entry
+// will stand, and the last row makes way as the last position's entry leaves the table.
+TEST_F(MultiPvTest, MoveBeyondTheTableEntersWhereItsRootEntryGoes) {
+    ASSERT_TRUE(LoadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    ClearTransTable();
+    MultiPV = 3;
+    LegalRootMoves = 65;
+    for (int k = 0; k < 71; ++k) {
+        MoveStack[k] = MoveEntry{};
+        MoveStack[k].from = static_cast<uint8_t>(k % 64);
+        MoveStack[k].to = static_cast<uint8_t>(63 - k % 64);
+        MoveStack[k].score = k < 64 ? 100 - k : -9999;  // 64 to 69 are illegal
+        if (k < 64)
+            SetRow(k, MoveStack[k].from, MoveStack[k].to, 100 - k);
+    }
+    MoveStack[70].from = E2;
+    MoveStack[70].to = E4;
+    MoveStack[70].score = 50;
+    RecordMultiPvLine(Black, 0, 70, 0, NoScore);  // no report: no line of this iteration yet
+    EXPECT_EQ(MultiPvTable[51].line[1], Move16(E2, E4));  // below the equal score of row 50
+    EXPECT_EQ(MultiPvTable[51].score, 50);
+    EXPECT_EQ(MultiPvTable[50].score, 50);
+    EXPECT_EQ(MultiPvTable[52].score, 49);
+    EXPECT_EQ(MultiPvTable[63].score, 38);  // the row of score 37 has left the table
+}
+
 // Root moves and scores of the final report's lines.
 struct ShownLine {
     std::string move;
