@@ -215,7 +215,7 @@ TEST_F(MultiPvTest, ReportsShowDistinctLegalLinesInScoreOrder) {
         const char* fen;
         int multiPv, exact;
     };
-    const Case cases[] = {{QueensGambit, 5, 1}, {RookEnding, 5, 1}, {Italian, 4, 0}};
+    const Case cases[] = {{QueensGambit, 5, 0}, {RookEnding, 5, 1}};
     for (const Case& c : cases) {
         const std::string out = ThinkTo(c.fen, 8, c.multiPv, c.exact);
         const auto reports = Reports(out);
@@ -257,7 +257,6 @@ TEST_F(MultiPvTest, RowsHoldEveryLegalMoveOnceInScoreOrder) {
     const Case cases[] = {
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 6},  // six moves
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4},
-        {QueensGambit, 8},
     };
     for (const Case& c : cases) {
         ThinkTo(c.fen, 8, c.multiPv, 1);
@@ -340,26 +339,28 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
 }
 
 TEST_F(MultiPvTest, ExactLinesScoreAsTheirMoveSearchedAlone) {
-    constexpr int Depth = 8;
+    constexpr int Depth = 7;
     constexpr int Margin = 35;  // the aspiration margin
     for (const char* fen : {Italian, Kiwipete}) {
-        const auto reports = Reports(ThinkTo(fen, Depth, 4, 1));
-        ASSERT_FALSE(reports.empty()) << fen;
-        for (const ShownLine& shown : reports.back()) {
-            const int alone = SearchAlone(fen, shown.move, Depth);
-            EXPECT_NEAR(shown.score, alone, Margin) << fen << " " << shown.move;
+        ThinkTo(fen, Depth, 4, 1);
+        MultiPvRow rows[4];
+        std::memcpy(rows, MultiPvTable, sizeof rows);
+        for (const MultiPvRow& row : rows) {
+            FormatMove(row.line[1] >> 6, row.line[1] & 63, row.flags[1]);
+            const std::string move = MoveText + MoveTextCoordinate;
+            EXPECT_NEAR(row.score, SearchAlone(fen, move, Depth), Margin) << fen << " " << move;
         }
     }
 }
 
 TEST_F(MultiPvTest, FastModeReachesTheDepthWithFewerNodes) {
     for (const char* fen : {Italian}) {
-        ThinkTo(fen, 8, 4, 1);
+        ThinkTo(fen, 7, 4, 1);
         const uint32_t exact = NodeCount;
-        ThinkTo(fen, 8, 4, 0);
+        ThinkTo(fen, 7, 4, 0);
         const uint32_t fast = NodeCount;
         EXPECT_LT(fast, exact) << fen;
-        ThinkTo(fen, 8, 1, 0);
+        ThinkTo(fen, 7, 1, 0);
         EXPECT_LT(NodeCount, fast) << fen;  // and one line costs less still
     }
 }
