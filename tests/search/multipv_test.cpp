@@ -1,6 +1,7 @@
 // Tests of the multi-PV mode: the windows of the root moves after the first, the rows of
 // MultiPvTable, and whole searches that fill them in the exact and the fast mode.
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,14 @@
 
 namespace tarvix {
 namespace {
+
+// A sanitizer build searches many times more slowly: it runs the first case of each whole-search
+// test for its memory checks, the release build all of them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t WholeSearchCases = 1;
+#else
+constexpr size_t WholeSearchCases = 8;
+#endif
 
 constexpr const char* QueensGambit =
     "r2q1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ - 0 9";
@@ -216,7 +225,8 @@ TEST_F(MultiPvTest, ReportsShowDistinctLegalLinesInScoreOrder) {
         int multiPv, exact;
     };
     const Case cases[] = {{QueensGambit, 5, 0}, {RookEnding, 5, 1}};
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases) && i < WholeSearchCases; ++i) {
+        const Case& c = cases[i];
         const std::string out = ThinkTo(c.fen, 8, c.multiPv, c.exact);
         const auto reports = Reports(out);
         ASSERT_FALSE(reports.empty()) << out;
@@ -258,7 +268,8 @@ TEST_F(MultiPvTest, RowsHoldEveryLegalMoveOnceInScoreOrder) {
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 6},  // six moves
         {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases) && i < WholeSearchCases; ++i) {
+        const Case& c = cases[i];
         ThinkTo(c.fen, 8, c.multiPv, 1);
         const int filled = c.multiPv < LegalRootMoves ? c.multiPv : LegalRootMoves;
         std::set<int> moves;
@@ -341,7 +352,9 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
 TEST_F(MultiPvTest, ExactLinesScoreAsTheirMoveSearchedAlone) {
     constexpr int Depth = 7;
     constexpr int Margin = 35;  // the aspiration margin
-    for (const char* fen : {Italian, Kiwipete}) {
+    const char* fens[] = {Italian, Kiwipete};
+    for (size_t i = 0; i < std::size(fens) && i < WholeSearchCases; ++i) {
+        const char* fen = fens[i];
         ThinkTo(fen, Depth, 4, 1);
         MultiPvRow rows[4];
         std::memcpy(rows, MultiPvTable, sizeof rows);
