@@ -38,7 +38,7 @@ int16_t PvFlags[PlyArraySize];
 uint32_t PvLocks[PlyArraySize];
 int16_t LegalRootMoves;
 int16_t RootMoveNumber;
-MultiPvRow MultiPvTable[MultiPvRows];
+MultiPvRow MultiPvTable[MultiPvRows + 1];
 
 int32_t AllotTime;
 int32_t BaseAllotTime;

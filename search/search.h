@@ -84,7 +84,9 @@ struct MultiPvRow {
     int16_t flags[PlyArraySize];
     uint32_t locks[PlyArraySize];
 };
-extern MultiPvRow MultiPvTable[MultiPvRows];
+// One spare row past the last: a root move beyond the table is recorded there and enters the
+// table by moving up, as its root entry does.
+extern MultiPvRow MultiPvTable[MultiPvRows + 1];
 
 // Time allotment in centiseconds.
 extern int32_t AllotTime;

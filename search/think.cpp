@@ -13,6 +13,7 @@
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "search/multipv.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/timectl.h"
@@ -102,10 +103,6 @@ void AcceptBestMove(const MoveEntry& move, int score) {
     PvLine[1] = Move16(move.from, move.to);
     PvFlags[1] = static_cast<int16_t>(move.flags);
     ExtractPv(Root.opp, 2);
-}
-
-bool MultiPvMode() {
-    return MultiPV > 1;
 }
 
 void Report(int score) {
@@ -236,9 +233,11 @@ void RunIteration() {
         int next = index + 1;
         int searched = index;  // where the entry stands after its search
         bool restart = false;
+        bool complete = true;  // the search was not cut short by a stop
         if (visit == 0) {
             restartedFirst = Root.restartIndex != 0;
-            if (AspirationSearch(index, depth) && Root.restartIndex != 0) {
+            complete = AspirationSearch(index, depth);
+            if (complete && Root.restartIndex != 0) {
                 next = Root.restartIndex;
                 RootMoveNumber = static_cast<int16_t>(Root.savedMoveNumber - 1);
                 Root.restartIndex = 0;
@@ -247,11 +246,23 @@ void RunIteration() {
         } else {
             const int alpha = Root.alpha;
             const int t = RaisedBound(alpha);
-            int s = SearchRootMove(depth, t, t + 1);
-            if (s > t && !(StopFlag && s == 0))
-                s = SearchRootMove(depth, t, t + RestartMargin);
+            int s;
+            if (MultiPvMode()) {
+                const int lower = MultiPvLowerBound(alpha);
+                s = SearchRootMove(depth, lower, t + 1);
+                if (!StopFlag && MultiPvSearchAgain(alpha, s))
+                    s = SearchRootMove(depth, lower, t + 1);
+            } else {
+                s = SearchRootMove(depth, t, t + 1);
+                if (s > t && !(StopFlag && s == 0))
+                    s = SearchRootMove(depth, t, t + RestartMargin);
+            }
+            complete = !StopFlag;
             MoveStack[index].score = s;
-            const bool better = s > t && !(StopFlag && s == 0);
+            // With several lines the score up to t is exact, so a move above alpha is better
+            // already; keeping the old best would show the move played below a higher line.
+            const int bar = MultiPvMode() ? alpha : t;
+            const bool better = s > bar && !(StopFlag && s == 0);
             if (better && Root.restartPending) {
                 restart = true;
                 Unmake(Root.side, move);
@@ -268,6 +279,8 @@ void RunIteration() {
                     Root.restartPending = true;  // the score is only a lower bound
                 AcceptBestMove(move, s);
                 MoveToFront(index);
+                if (MultiPvMode())
+                    MoveMultiPvRowToFront(index - Root.first);
                 searched = Root.first;
                 Report(s);
             }
@@ -283,6 +296,9 @@ void RunIteration() {
             continue;
         }
 
+        // A result cut short by a stop is not recorded, so the lines stay whole.
+        if (MultiPvMode() && complete)
+            RecordMultiPvLine(Root.opp, Root.first, searched, RootMoveNumber, Root.bestScore);
         RootLosing = Root.alpha < -150 ? 1 : 0;
         Unmake(Root.side, move);
         UpdateElapsedTime();
@@ -290,6 +306,8 @@ void RunIteration() {
             RootMoveTimeRules(visit, MoveStack[searched], Root.previousScore,
                               visit == 0 && restartedFirst, Root.stableBestMove, Root.attackCount);
         }
+        if (MultiPvMode() && complete && visit != 0)
+            BubbleRootMove(searched, Root.first);
         if (Iteration > 3 && StopFlag && TimeControlOn == 1)
             break;
         ++visit;
@@ -420,14 +438,18 @@ void MaterialCensus() {
 }
 
 void ExtractPv(int side, int k) {
+    ExtractLine(side, k, PvLine, PvFlags, PvLocks);
+}
+
+void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks) {
     const TransEntry& e = TransSlot(side);
     if (!(e.depth > -32 && e.lock == PositionLock && k <= 48)) {
-        PvLine[k] = 0;
+        line[k] = 0;
         return;
     }
     const int16_t move = e.move;
-    PvLine[k] = move;
-    PvLocks[k] = e.lock;
+    line[k] = move;
+    locks[k] = e.lock;
 
     // Each level generates into a list of its own, so that a deeper level cannot overwrite the
     // moves this one still walks.
@@ -444,28 +466,28 @@ void ExtractPv(int side, int k) {
         const MoveEntry candidate = MoveStack[i];
         if (Move16(candidate.from, candidate.to) != move)
             continue;
-        PvFlags[k] = static_cast<int16_t>(candidate.flags);
+        flags[k] = static_cast<int16_t>(candidate.flags);
         Make(side, candidate);
         if (InCheck(side)) {
             Unmake(side, candidate);
-            PvLine[k] = PvFlags[k] = 0;
+            line[k] = flags[k] = 0;
             return;
         }
         if (k > 6 && (k & 1)) {
             for (int j = k - 4; j >= 1; j -= 2) {
-                if (PvLocks[j] == PvLocks[k]) {
-                    PvLine[k + 1] = PvFlags[k + 1] = 0;  // the line stops at a repetition
+                if (locks[j] == locks[k]) {
+                    line[k + 1] = flags[k + 1] = 0;  // the line stops at a repetition
                     Unmake(side, candidate);
                     return;
                 }
             }
         }
-        ExtractPv(side ^ 1, k + 1);
+        ExtractLine(side ^ 1, k + 1, line, flags, locks);
         Unmake(side, candidate);
-        if (PvLine[k + 1] != 0 || !(candidate.flags & MoveFlagPromotion))
+        if (line[k + 1] != 0 || !(candidate.flags & MoveFlagPromotion))
             return;
     }
-    PvLine[k] = 0;
+    line[k] = 0;
 }
 
 void Think() {

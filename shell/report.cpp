@@ -96,10 +96,17 @@ void PrintSearchInfo(int score) {
 
     if (!multi)
         return;
-    for (int k = 1; k < MultiPV && k < MultiPvRows; ++k) {
+    // The first line is the best move's; the others follow in row order. A row without a line
+    // (more lines asked for than there are moves) is left out, and so is the best move's own
+    // row wherever it stands: after a restarted iteration a row above it can score higher.
+    int number = 1;
+    for (int k = 0; k < MultiPvRows && number < MultiPV; ++k) {
         const MultiPvRow& row = MultiPvTable[k];
+        if (row.line[1] == 0 || row.line[1] == PvLine[1])
+            continue;
+        number += 1;
         char line[ReportSize];
-        length = std::snprintf(line, sizeof(line), "info  multipv %d", k + 1);
+        length = std::snprintf(line, sizeof(line), "info  multipv %d", number);
         FormatScore(row.score, scoreText, sizeof(scoreText));
         Append(line, length, ReportSize - 1, scoreText);
         Append(line, length, ReportSize - 1, " pv ");

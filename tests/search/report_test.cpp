@@ -192,6 +192,24 @@ TEST_F(ReportTest, SeveralVariationsAddOneLineEach) {
     };
     EXPECT_EQ(Lines(Report(31)), expected);
 
+    // Rows without a line are left out, and so is the best move's own row wherever it stands;
+    // the lines are numbered as they are printed.
+    MultiPV = 4;
+    std::memset(MultiPvTable, 0, sizeof MultiPvTable);
+    MultiPvTable[0].score = 40;
+    SetLine(MultiPvTable[0].line, MultiPvTable[0].flags, {{D2, D4, Quiet}});
+    MultiPvTable[1].score = 31;
+    SetLine(MultiPvTable[1].line, MultiPvTable[1].flags, {{E2, E4, Quiet}, {E7, E5, Quiet}});
+    MultiPvTable[3].score = 12;
+    SetLine(MultiPvTable[3].line, MultiPvTable[3].flags, {{C2, C4, Quiet}});
+    const std::vector<std::string> skipping = {
+        "info depth 8 seldepth 8 time 1500 nodes 600000 nps 400000 hashfull 25 tbhits 0 score cp "
+        "31 multipv 1 pv e2e4 e7e5",
+        "info  multipv 2 score cp 40 pv  d2d4",
+        "info  multipv 3 score cp 12 pv  c2c4",
+    };
+    EXPECT_EQ(Lines(Report(31)), skipping);
+
     // In the first iteration a mate is reported as a single variation.
     Iteration = 1;
     EXPECT_EQ(Lines(Report(9998)),
