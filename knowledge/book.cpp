@@ -71,18 +71,21 @@ void ExchangeSort(KeyOf key) {
 
 }  // namespace
 
-void OpenBook() {
+bool OpenBookFile(const char* path) {
     CloseBook();
-    BookRecordCount = 0;
-    BookFile = OpenBookAt(BookFileName);
-    if (BookFile == nullptr) {
-        char path[512];
-        std::snprintf(path, sizeof(path), "%s/%s", TARVIX_DATADIR, BookFileName);
-        BookFile = OpenBookAt(path);
-    }
+    BookFile = OpenBookAt(path);
     BookOpen = BookFile != nullptr ? 1 : 0;
     if (BookOpen == 0)
         BookRecordCount = 0;
+    return BookOpen != 0;
+}
+
+void OpenBook() {
+    if (!OpenBookFile(BookFileName)) {
+        char path[512];
+        std::snprintf(path, sizeof(path), "%s/%s", TARVIX_DATADIR, BookFileName);
+        OpenBookFile(path);
+    }
 }
 
 void CloseBook() {

@@ -8,6 +8,8 @@ namespace tarvix {
 // Opens "Tarvx.boo" from the working directory, else from the installed data folder.
 void OpenBook();
 void CloseBook();
+// Opens the book at path in place of the current one; false when it cannot be read.
+bool OpenBookFile(const char* path);
 
 // Looks up the position after side's root move from-to (made on the board); a hit appends a
 // candidate. Returns 1 for a hit.

@@ -1,0 +1,19 @@
+// The legal moves of the position on the board, for tools that replay games.
+#pragma once
+
+#include <vector>
+
+#include "position/position.h"
+
+namespace tarvix {
+
+// Generates at the current Ply (entries from PlyMoveStart[Ply] on) and keeps the moves that do
+// not leave side's king attacked.
+std::vector<MoveEntry> LegalMoves(int side);
+
+// The promoted kind of a move, 0 for none.
+inline int PromotedKind(const MoveEntry& m) {
+    return (m.flags & MoveFlagPromotion) ? (m.flags & 7) : 0;
+}
+
+}  // namespace tarvix
