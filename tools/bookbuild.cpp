@@ -114,7 +114,7 @@ int RunBookBuild(int argc, char** argv) {
                      MaxBuildPlies);
         return 2;
     }
-    if (!EnsureEngineReady()) {
+    if (!ReadyForReplay()) {
         std::fprintf(stderr, "book build: the engine tables could not be allocated\n");
         return 1;
     }

@@ -121,7 +121,7 @@ int RunBookImport(int argc, char** argv) {
         std::fprintf(stderr, "book import-polyglot: cannot read %s\n", argv[1]);
         return 1;
     }
-    if (!EnsureEngineReady()) {
+    if (!ReadyForReplay()) {
         std::fprintf(stderr, "book import-polyglot: the engine tables could not be allocated\n");
         return 1;
     }

@@ -55,7 +55,7 @@ int RunBookShow(int argc, char** argv) {
         std::fprintf(stderr, "book show: usage: BOOK.boo [FEN | moves m1 m2 ...]\n");
         return 2;
     }
-    if (!EnsureEngineReady()) {
+    if (!ReadyForReplay()) {
         std::fprintf(stderr, "book show: the engine tables could not be allocated\n");
         return 1;
     }

@@ -4,8 +4,15 @@
 #include "position/attacks.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
+#include "shell/init.h"
+#include "shell/options.h"
 
 namespace tarvix {
+
+bool ReadyForReplay() {
+    SetOption("Hash", "1");
+    return EnsureEngineReady();
+}
 
 std::vector<MoveEntry> LegalMoves(int side) {
     GenerateMoves(side);

@@ -7,6 +7,10 @@
 
 namespace tarvix {
 
+// Builds the engine tables with the smallest hash tables: replaying games searches nothing, and
+// every new game walks the hash tables to reset their ages. False when allocation fails.
+bool ReadyForReplay();
+
 // Generates at the current Ply (entries from PlyMoveStart[Ply] on) and keeps the moves that do
 // not leave side's king attacked.
 std::vector<MoveEntry> LegalMoves(int side);
