@@ -1,6 +1,5 @@
 // book build: a book from PGN files. Each game is replayed with our move generator up to a
 // number of plies; every position reached by a move counts the game and the mover's score.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "position/makemove.h"
 #include "position/position.h"
 #include "position/setup.h"
-#include "shell/init.h"
 #include "tools/booktally.h"
 #include "tools/legalmoves.h"
 #include "tools/pgn.h"

@@ -12,7 +12,6 @@
 #include "position/makemove.h"
 #include "position/position.h"
 #include "position/setup.h"
-#include "shell/init.h"
 #include "tools/booktally.h"
 #include "tools/legalmoves.h"
 #include "tools/tools.h"

@@ -11,7 +11,6 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "position/setup.h"
-#include "shell/init.h"
 #include "shell/shell.h"
 #include "tools/legalmoves.h"
 #include "tools/tools.h"
