@@ -11,6 +11,7 @@
 #include "knowledge/knowledge.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "search/think.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
 #include "support/temp_directory.h"
@@ -102,6 +103,22 @@ TEST(BookPick, WithoutWeightsTheFirstCandidateInProbeOrderIsPlayed) {
     EXPECT_EQ(ChooseBookMove(), 1);
 }
 
+// Writes the records, sorted by lock, as the book of the working directory; truncated cuts the
+// last byte off.
+void WriteBook(std::vector<BookRecord> records, bool truncated = false) {
+    std::sort(records.begin(), records.end(),
+              [](const BookRecord& a, const BookRecord& b) { return a.lock < b.lock; });
+    std::vector<uint8_t> bytes(records.size() * BookRecordSize);
+    for (size_t i = 0; i < records.size(); ++i)
+        EncodeBookRecord(records[i], bytes.data() + i * BookRecordSize);
+    if (truncated)
+        bytes.pop_back();
+    std::FILE* file = std::fopen(BookFileName, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), bytes.size(), 1, file);
+    std::fclose(file);
+}
+
 // The probe against a small book holding the position after 1. e4 (a white move) with
 // neighbours on both sides of its lock.
 struct ProbeCase {
@@ -144,18 +161,7 @@ TEST_P(BookProbeTest, HitsOnlyAMatchingRecord) {
         for (uint32_t i = 1; i <= 4; ++i)
             records.push_back(BookRecord{lock + i * 1000, 50, 1, 0, 0});
     records.push_back(BookRecord{lock, c.value, c.count, check, 0});
-    std::sort(records.begin(), records.end(),
-              [](const BookRecord& a, const BookRecord& b) { return a.lock < b.lock; });
-    std::vector<uint8_t> bytes(records.size() * BookRecordSize);
-    for (size_t i = 0; i < records.size(); ++i)
-        EncodeBookRecord(records[i], bytes.data() + i * BookRecordSize);
-    if (c.truncated)
-        bytes.pop_back();
-    std::FILE* file = std::fopen(BookFileName, "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), bytes.size(), 1, file);
-    std::fclose(file);
-
+    WriteBook(records, c.truncated);
     OpenBook();
     ASSERT_EQ(BookOpen, 1);
     EXPECT_EQ(BookRecordCount, records.size() - (c.truncated ? 1 : 0));
@@ -171,6 +177,50 @@ TEST_P(BookProbeTest, HitsOnlyAMatchingRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Records, BookProbeTest, testing::ValuesIn(ProbeCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The book is consulted in the opening at any move number, in the early middlegame only in the
+// first 48 plies. Knight moves out and back lengthen the game without changing the position.
+TEST(BookUse, EndsInTheEarlyMiddlegameAfterMove24) {
+    const struct {
+        const char* fen;
+        int shuffles;  // times four plies
+        bool book;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 12, true},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", 11, true},
+        {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1", 12, false},
+    };
+    test::TemporaryWorkingDirectory directory;
+    const uint8_t savedPoll = PollStandardInput;
+    PollStandardInput = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadFen(c.fen));
+        ASSERT_TRUE(ApplyMoveText("e2e4"));
+        WriteBook({BookRecord{PositionLock, 60, 10, static_cast<uint16_t>(PositionKey >> 16), 0}});
+        ASSERT_TRUE(LoadFen(c.fen));
+        OpenBook();
+        for (int i = 0; i < c.shuffles; ++i)
+            for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
+                ASSERT_TRUE(ApplyMoveText(move));
+                SideToMove ^= 1;
+            }
+        GoMode = 4;
+        TimeControlOn = 0;
+        MaxDepth = 2;
+        Pondering = 0;
+        Iteration = 0;
+        testing::internal::CaptureStdout();
+        Think();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(NodeCount == 0, c.book) << c.fen << " after " << 4 * c.shuffles << " plies";
+        if (c.book) {
+            EXPECT_EQ(out, "bestmove e2e4\n");
+        }
+        CloseBook();
+    }
+    PollStandardInput = savedPoll;
+    Iteration = 0;
+}
 
 TEST(BookOpen, AMissingBookIsNotAnError) {
     test::TemporaryWorkingDirectory directory;
