@@ -10,6 +10,7 @@
 #include "position/setup.h"
 #include "search/search.h"
 #include "search/transtable.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
 #include "support/temp_directory.h"
@@ -58,10 +59,15 @@ TEST_F(LearningLoadTest, RecordsBecomeProtectedEntriesOfTheirSidesTable) {
     EXPECT_EQ(TransSlot(White).lock, 0u) << "the other side's table is untouched";
     EXPECT_EQ(LearnAppendSlot, 2u);
 
-    // A new game resets every age; the learned entries are loaded again.
+    // A new game resets every age and "Clear Hash" every entry; the learned entries are
+    // loaded again.
     NewGame();
     ASSERT_TRUE(LoadFen(AfterE4));
     EXPECT_EQ(TransSlot(Black).age, LearnedAge);
+    SetOption("Clear", "");
+    EXPECT_EQ(TransSlot(Black).lock, PositionLock);
+    EXPECT_EQ(TransSlot(Black).age, LearnedAge);
+    EXPECT_EQ(TransUsed, 1u);
 
     // The next search of the position tries the learned move first: it is the hash move.
     HashMove = TransSlot(Black).move;
