@@ -1,13 +1,17 @@
 # Set-up, build and test of Tarvix on a Debian machine. `make run` and `make test` install the
 # Debian packages the build needs first (as root, or through sudo).
 
-PACKAGES := cmake g++ make libgtest-dev clang-format
+PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# The default opening book is made from Debian's Polyglot book of master games and put where
+# `make run` starts the engine.
+POLYGLOT_BOOK := /usr/share/games/gnuchess/book.bin
+BOOK_PLIES := 40
 
-.PHONY: all deps build run test test-release test-asan format-check clean
+.PHONY: all deps build book run test test-release test-asan format-check clean
 
 all: build
 
@@ -26,6 +30,13 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVIX_WERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
+	@$(MAKE) --no-print-directory book
+
+book: $(BUILD)/Tarvx.boo
+
+$(BUILD)/Tarvx.boo: $(POLYGLOT_BOOK) $(BUILD)/tarvix-tools
+	$(BUILD)/tarvix-tools book import-polyglot $@.part $(POLYGLOT_BOOK) --plies $(BOOK_PLIES)
+	mv $@.part $@
 
 run: build
 	cd $(BUILD) && ./tarvix

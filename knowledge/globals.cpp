@@ -7,4 +7,10 @@ std::FILE* BookFile = nullptr;
 uint8_t BookOpen = 0;
 uint32_t BookRecordCount = 0;
 
+BookCandidate BookCandidates[MaxBookCandidates];
+int32_t BookCount = 0;
+
+std::FILE* LearnFile = nullptr;
+uint32_t LearnAppendSlot = 1;
+
 }  // namespace tarvix

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "eval/eval.h"
+#include "knowledge/learning.h"
 #include "position/attacks.h"
 #include "position/hashkeys.h"
 #include "position/position.h"
@@ -151,7 +152,8 @@ void NewGame() {
     for (auto& entry : MoveStack)
         entry = MoveEntry{0, 0, 0, 0};
     ResetTransAges();
-    // Learned positions are stored into the tables again here once learning is in.
+    if (LearningOn)
+        LoadLearning();  // the reset ages made the learned entries ordinary ones
     SetStartPosition();
 }
 

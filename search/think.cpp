@@ -7,6 +7,9 @@
 
 #include "eval/eval.h"
 #include "eval/evaluate.h"
+#include "knowledge/book.h"
+#include "knowledge/knowledge.h"
+#include "knowledge/learning.h"
 #include "platform/platform.h"
 #include "position/attacks.h"
 #include "position/makemove.h"
@@ -349,6 +352,33 @@ void PrintBestMove(const MoveEntry* best, int16_t ponder) {
     std::fflush(stdout);
 }
 
+// An iteration stopped within its first move has no result of its own: the one before counts.
+void WriteLearningRecord(const MoveEntry& best) {
+    const bool ownResult = RootMoveNumber > 1;
+    const int depth = (ownResult ? Iteration : Iteration - 1) * OnePly;
+    const int score = ownResult ? best.score : Root.previousScore;
+    StoreLearning(Root.side, depth, score, Move16(best.from, best.to));
+}
+
+// Marks the chosen book move as the best root move and brings it to the front.
+void PlayBookMove() {
+    const int16_t chosen = ChooseBookMove();
+    bool marked = false;
+    for (int i = Root.first; i < Root.last; ++i) {
+        MoveEntry& entry = MoveStack[i];
+        const bool match = Move16(entry.from, entry.to) == chosen;
+        entry.score = match ? 1 : -1;
+        if (match && !marked) {
+            PvFlags[1] = static_cast<int16_t>(entry.flags);
+            marked = true;
+        }
+    }
+    PvLine[1] = chosen;
+    PvLine[2] = 0;
+    PickBest(Root.first, Root.last - 1);
+    StopFlag = 1;
+}
+
 void EndSearch() {
     // A ponder search never answers on its own: the interface waits for its "ponderhit" or
     // "stop" first, and a "bestmove" before that would be an error.
@@ -382,6 +412,11 @@ void EndSearch() {
     Make(Root.side, best);
     PrintSearchInfo(score);
     PrintBestMove(&best, PonderMove);
+    if (LearningOn && RootPhase <= 1 && Iteration > 6) {
+        Unmake(Root.side, best);  // the record is for the root position
+        WriteLearningRecord(best);
+        Make(Root.side, best);
+    }
     if (recordFull || GameMoveCount == GameLengthLimit)
         GameOver = 1;
     else
@@ -525,6 +560,8 @@ void Think() {
     TransAge += 1;
     if (TransAge > 250) {
         ResetTransAges();
+        if (LearningOn)
+            LoadLearning();  // the reset made the learned entries ordinary ones
         TransAge = 1;
     }
     AllotMoveTime();
@@ -539,6 +576,10 @@ void Think() {
     Root.first = PlyMoveStart[1];
     Root.last = PlyMoveStart[2];
 
+    BookCount = 0;
+    bool bookHit = false;
+    const bool useBook = (RootPhase == 0 || (RootPhase == 1 && GameMoveCount < 48)) && BookMode != 0
+                         && BookOpen != 0;
     for (int i = Root.first; i < Root.last; ++i) {
         MoveEntry& entry = MoveStack[i];
         const MoveEntry move = entry;
@@ -551,6 +592,8 @@ void Think() {
             continue;
         }
         LegalRootMoves += 1;
+        if (useBook && ProbeBook(side, move.from, move.to))
+            bookHit = true;
         if (entry.score < -10000)
             entry.score += 32000;
         Unmake(side, move);
@@ -561,6 +604,8 @@ void Think() {
         if (Root.first < Root.last)
             MoveStack[Root.first].score = -9999;
         StopFlag = 1;
+    } else if (bookHit) {
+        PlayBookMove();
     }
 
     if (InCheck(side)) {

@@ -8,7 +8,9 @@
 
 #include "eval/caches.h"
 #include "eval/eval.h"
+#include "knowledge/book.h"
 #include "knowledge/knowledge.h"
+#include "knowledge/learning.h"
 #include "position/board.h"
 #include "position/hashkeys.h"
 #include "position/position.h"
@@ -64,20 +66,6 @@ uint32_t TransMaskFor(int megabytes) {
     return 1;
 }
 
-void OpenBook() {
-    BookOpen = 1;
-    BookFile = std::fopen(BookFileName, "rb");
-    if (BookFile == nullptr) {
-        BookOpen = 0;
-        return;
-    }
-    long length = 0;
-    if (std::fseek(BookFile, 0, SEEK_END) == 0)
-        length = std::ftell(BookFile);
-    std::rewind(BookFile);
-    BookRecordCount = length > 0 ? static_cast<uint32_t>(length / BookRecordSize) : 0;
-}
-
 }  // namespace
 
 int InitEngine() {
@@ -97,8 +85,6 @@ int InitEngine() {
         && (PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries]) == nullptr)
         return InitFailPawnTable;
 
-    if (BookOpen != 0)
-        std::fclose(BookFile);
     OpenBook();
 
     FreeHashTables();
@@ -121,7 +107,8 @@ int InitEngine() {
     GenerateHashKeys();
 
     ClearTransTable();
-    // The learning file is loaded into the cleared tables here once learning exists.
+    if (LearningOn)
+        LoadLearning();
     ClearPawnTable();
     ClearScoreTable();
 
@@ -182,7 +169,8 @@ void ResizeHashTables() {
         ScoreTable = MinimalScore;
     }
     ClearTransTable();
-    // The learning file is loaded into the cleared tables here once learning exists.
+    if (LearningOn)
+        LoadLearning();
     ClearScoreTable();
 }
 
@@ -195,7 +183,8 @@ void ReleaseEngine() {
     FreeTable(TransTable[1]);
     FreeTable(PawnTable);
     FreeTable(ScoreTable);
-    // The learning file is closed here once learning exists.
+    if (LearningOn)
+        CloseLearning();
 }
 
 bool EnsureEngineReady() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -107,10 +108,7 @@ int main(int argc, char** argv) {
         CommandLoop();
     while (QuitFlag == 0);
 
-    if (BookOpen != 0) {
-        std::fclose(BookFile);
-        BookOpen = 0;
-    }
+    CloseBook();
     ReleaseEngine();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/caches.h"
+#include "knowledge/learning.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
@@ -49,7 +50,8 @@ void ClearHash() {
     if (EngineReady == 0)
         return;
     ClearTransTable();
-    // The learning file is loaded into the cleared tables here once learning exists.
+    if (LearningOn)
+        LoadLearning();
     ClearPawnTable();
     ClearScoreTable();
 }
@@ -86,7 +88,10 @@ void SetOption(const char* name, const char* value) {
     } else if (Is(name, "Clear")) {  // the button "Clear Hash" arrives by its first word
         ClearHash();
     } else if (Is(name, "Position_Learning")) {
-        LearningOn = static_cast<uint8_t>(CheckValue(value));
+        if (CheckValue(value))
+            OpenLearning();
+        else
+            CloseLearning();
     } else if (Is(name, "NalimovPath")) {
         std::snprintf(NalimovPath, sizeof NalimovPath, "%s", value);
     } else if (Is(name, "Tablebases")) {

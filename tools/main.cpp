@@ -1,4 +1,5 @@
-// tarvix-tools: developer tools that share the engine's code (perft, divide, bench).
+// tarvix-tools: developer tools that share the engine's code (perft, divide, bench, books and
+// learning files).
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +12,14 @@ int main(int argc, char** argv) {
         return tarvix::RunPerft(argc - 2, argv + 2, true);
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0)
         return tarvix::RunBench(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "book") == 0)
+        return tarvix::RunBook(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "learn") == 0)
+        return tarvix::RunLearn(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
                          "       tarvix-tools divide DEPTH [FEN]\n"
-                         "       tarvix-tools bench [DEPTH]\n");
+                         "       tarvix-tools bench [DEPTH]\n"
+                         "       tarvix-tools book build|import-polyglot|show ...\n"
+                         "       tarvix-tools learn show TARVX.LRN\n");
     return 2;
 }

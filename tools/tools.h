@@ -6,5 +6,9 @@ namespace tarvix {
 // Each takes the arguments after the sub-command name and returns the process exit status.
 int RunPerft(int argc, char** argv, bool divide);
 int RunBench(int argc, char** argv);
+int RunBook(int argc, char** argv);  // build, import-polyglot, show
+int RunBookBuild(int argc, char** argv);
+int RunBookImport(int argc, char** argv);
+int RunLearn(int argc, char** argv);  // show
 
 }  // namespace tarvix

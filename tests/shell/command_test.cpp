@@ -12,6 +12,7 @@
 #include "shell/shell.h"
 #include "shell/uci.h"
 #include "support/allocation_failure.h"
+#include "support/temp_directory.h"
 
 namespace tarvix {
 namespace {
@@ -49,6 +50,7 @@ TEST_F(UnreadyEngineTest, TableCommandsMakeTheEngineReadyFirst) {
 }
 
 TEST_F(UnreadyEngineTest, OtherCommandsOnlyStore) {
+    test::TemporaryWorkingDirectory directory;  // for the learning file
     testing::internal::CaptureStdout();
     for (const char* command :
          {"uci", "setoption name Hash value 4", "setoption name Position_Learning value true",
@@ -61,7 +63,7 @@ TEST_F(UnreadyEngineTest, OtherCommandsOnlyStore) {
     EXPECT_EQ(HashMegabytes, 4);
     EXPECT_EQ(Contempt, 20);
     QuitFlag = 0;
-    LearningOn = 0;
+    SetOption("Position_Learning", "false");
 
     // Options stored before the start-up still hold after it.
     HandleCommand("position startpos");

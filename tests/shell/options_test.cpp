@@ -6,11 +6,13 @@
 
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "support/temp_directory.h"
 
 namespace tarvix {
 namespace {
 
-// Options are only stored here: the engine is not ready, so "Hash" re-sizes nothing.
+// Options are only stored here: the engine is not ready, so "Hash" re-sizes nothing. The
+// learning file goes to a directory of the test's own.
 class OptionsTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -19,12 +21,14 @@ class OptionsTest : public testing::Test {
         SetDefaultOptions();
     }
     void TearDown() override {
+        SetOption("Position_Learning", "false");
         SetDefaultOptions();
         EngineReady = savedReady_;
     }
 
   private:
     int32_t savedReady_ = 0;
+    test::TemporaryWorkingDirectory directory_;
 };
 
 struct OptionCase {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "knowledge/book.h"
 #include "position/setup.h"
 #include "shell/init.h"
 #include "shell/options.h"
@@ -17,10 +18,13 @@ namespace {
 
 bool EngineTablesReady() {
     // Built once: the options get their start values first, as the program entry sets them.
+    // A book found in the working directory is closed again: tests search unless they open one.
     static const bool ready = [] {
         if (EngineReady == 0)
             SetDefaultOptions();
-        return EnsureEngineReady();
+        const bool ok = EnsureEngineReady();
+        CloseBook();
+        return ok;
     }();
     return ready;
 }

@@ -1,0 +1,48 @@
+// Reading games in PGN as people exchange them, and playing their moves in standard algebraic
+// notation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "position/position.h"
+
+namespace tarvix {
+
+struct PgnGame {
+    long number = 0;                 // 1 for the first game of the run
+    std::vector<std::string> moves;  // the main line, annotation marks removed
+    std::string result;              // "1-0", "0-1", "1/2-1/2", "*" or empty
+    bool fromSetUpPosition = false;  // a FEN tag names another start
+    std::string error;               // why the game cannot be read, empty when it can
+};
+
+// Splits the text into games: tag pairs, then the movetext with comments in braces or after a
+// semicolon, variations in parentheses, NAGs and move numbers left out. The game ends at its
+// result token (or, without one, where the next tag section starts); the Result tag stands in
+// for a missing token.
+class PgnReader {
+  public:
+    // Games are numbered on from gamesBefore + 1.
+    PgnReader(const std::string& text, long gamesBefore) : text_(text), number_(gamesBefore) {}
+    bool Next(PgnGame& game);
+
+  private:
+    void SkipSpace();
+    bool ReadTag(PgnGame& game);
+    bool SkipComment();
+    bool SkipVariation();
+    void SkipLine();
+
+    const std::string& text_;
+    size_t pos_ = 0;
+    long number_;
+};
+
+// The legal move of side that the SAN text names ("Nbd7", "exd6", "e8=Q", "O-O", with check
+// and annotation marks); false when it names none or more than one.
+bool FindSanMove(int side, const std::string& san, MoveEntry& move);
+
+bool ReadWholeFile(const char* path, std::string& text);
+
+}  // namespace tarvix
