@@ -9,6 +9,7 @@
 #include "eval/caches.h"
 #include "eval/eval.h"
 #include "knowledge/knowledge.h"
+#include "platform/egtb.h"
 #include "position/board.h"
 #include "position/hashkeys.h"
 #include "position/position.h"
@@ -195,6 +196,7 @@ void ReleaseEngine() {
     FreeTable(TransTable[1]);
     FreeTable(PawnTable);
     FreeTable(ScoreTable);
+    TbRelease();
     // The learning file is closed here once learning exists.
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/caches.h"
+#include "platform/egtb.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
@@ -89,6 +90,10 @@ void SetOption(const char* name, const char* value) {
         LearningOn = static_cast<uint8_t>(CheckValue(value));
     } else if (Is(name, "NalimovPath")) {
         std::snprintf(NalimovPath, sizeof NalimovPath, "%s", value);
+        NalimovCacheSize = 1048576;
+        TbMaxPieces = TbInit(NalimovPath);
+        if (TbMaxPieces != 0)
+            TbInitCache(NalimovCacheSize);
     } else if (Is(name, "Tablebases")) {
         TablebasesOn = CheckValue(value);
     } else if (Is(name, "Prefer_Tactics")) {

@@ -1,0 +1,26 @@
+// The material classes of the tablebase kit: their numbering, their men and their file names.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvix {
+
+// Men besides the kings of a class's first and second side: counts of pawns, knights, bishops,
+// rooks and queens.
+struct TbMaterial {
+    uint8_t first[5];
+    uint8_t second[5];
+};
+
+// The material of class 1..TbClassCount.
+const TbMaterial& ClassMaterial(int tbClass);
+// The signed class of a material signature (as FindClass takes it) whether or not a table
+// exists; 0 when it has more than five men or only the kings.
+int ClassOfMaterial(const int signature[10]);
+// The men of a class, kings included.
+int ClassMen(int tbClass);
+// The table's name as the file names have it, such as "kqkr": the first side's king and men
+// from the queens down, then the second side's.
+void ClassName(int tbClass, char* name, int size);
+
+}  // namespace tarvix

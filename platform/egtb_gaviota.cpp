@@ -1,0 +1,283 @@
+// The tablebase kit over the Gaviota probing library: directory registration, the check that a
+// table file is complete, the position index and the conversion of the library's distances.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <gtb-probe.h>
+
+#include "platform/egtb.h"
+#include "platform/egtb_classes.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int PathTextSize = 1024;
+constexpr int MaxDirectories = 16;
+constexpr int SquareBits = 6;
+
+char PathText[PathTextSize];
+const char* Directories[MaxDirectories];
+int DirectoryCount = 0;
+const char** LibraryPaths = nullptr;  // the library keeps using the list until it is done
+bool LibraryOpen = false;
+uint8_t Registered[TbClassCount + 1];
+
+bool IsDirectory(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint32_t ReadWord(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
+           | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// A table file starts with a header whose word at 0x20 is where the compressed blocks begin;
+// from 0x28 up to there come the blocks' offsets, the last one the end of the file. The library
+// trusts that index and reads through a null pointer when it could not load it, so a file
+// whose index does not describe the file exactly (cut short, empty, not a table) is left out.
+bool TableFileComplete(std::FILE* file) {
+    constexpr long OffsetsStart = 0x28;
+    unsigned char header[OffsetsStart];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header)
+        return false;
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long size = std::ftell(file);
+    const uint32_t blocksStart = ReadWord(header + 0x20);
+    if (size < 0 || blocksStart < OffsetsStart + 8 || blocksStart > static_cast<uint32_t>(size)
+        || (blocksStart - OffsetsStart) % 4 != 0)
+        return false;
+    if (std::fseek(file, OffsetsStart, SEEK_SET) != 0)
+        return false;
+    uint32_t previous = blocksStart;
+    const long count = (static_cast<long>(blocksStart) - OffsetsStart) / 4;
+    for (long i = 0; i < count; ++i) {
+        unsigned char word[4];
+        if (std::fread(word, 1, sizeof word, file) != sizeof word)
+            return false;
+        const uint32_t offset = ReadWord(word);
+        if ((i == 0 && offset != blocksStart) || offset < previous)
+            return false;
+        previous = offset;
+    }
+    return previous == static_cast<uint32_t>(size);
+}
+
+// The library takes a table from the first directory that holds its file; the same file is
+// checked here.
+bool TableUsable(int tbClass) {
+    char name[16];
+    ClassName(tbClass, name, sizeof name);
+    for (int d = 0; d < DirectoryCount; ++d) {
+        char path[PathTextSize + 32];
+        std::snprintf(path, sizeof path, "%s/%s.gtb.cp4", Directories[d], name);
+        std::FILE* file = std::fopen(path, "rb");
+        if (file == nullptr)
+            continue;
+        const bool complete = TableFileComplete(file);
+        std::fclose(file);
+        return complete;
+    }
+    return false;
+}
+
+// Splits PathText in place at ',' and ';' and keeps the directories that exist.
+void CollectDirectories() {
+    DirectoryCount = 0;
+    char* part = PathText;
+    while (part != nullptr) {
+        char* end = std::strpbrk(part, ",;");
+        if (end != nullptr)
+            *end = '\0';
+        if (part[0] != '\0' && DirectoryCount < MaxDirectories && IsDirectory(part))
+            Directories[DirectoryCount++] = part;
+        part = end != nullptr ? end + 1 : nullptr;
+    }
+}
+
+struct ClassLists {
+    unsigned squares[2][6];  // per side, ended by tb_NOSQUARE
+    unsigned char pieces[2][6];
+};
+
+constexpr unsigned char LibraryKind[5] = {tb_PAWN, tb_KNIGHT, tb_BISHOP, tb_ROOK, tb_QUEEN};
+
+}  // namespace
+
+int TbInit(const char* paths) {
+    TbRelease();
+    std::snprintf(PathText, sizeof PathText, "%s", paths != nullptr ? paths : "");
+    CollectDirectories();
+    if (DirectoryCount == 0)
+        return 0;
+    LibraryPaths = tbpaths_init();
+    for (int d = 0; d < DirectoryCount && LibraryPaths != nullptr; ++d)
+        LibraryPaths = tbpaths_add(LibraryPaths, Directories[d]);
+    if (LibraryPaths == nullptr)
+        return 0;
+    tb_init(0, tb_CP4, LibraryPaths);
+    LibraryOpen = true;
+    int maxMen = 0;
+    for (int c = 1; c <= TbClassCount; ++c) {
+        Registered[c] = TableUsable(c) ? 1 : 0;
+        if (Registered[c] != 0 && ClassMen(c) > maxMen)
+            maxMen = ClassMen(c);
+    }
+    if (maxMen == 0)
+        TbRelease();
+    return maxMen;
+}
+
+int TbInitCache(uint32_t bytes) {
+    if (!LibraryOpen)
+        return 0;
+    // Only distances are probed, so no part of the cache is kept for win-draw-loss blocks.
+    constexpr int WdlFraction = 0;
+    if (tbcache_is_on())
+        tbcache_restart(bytes, WdlFraction);
+    else
+        tbcache_init(bytes, WdlFraction);
+    return tbcache_is_on() ? 1 : 0;
+}
+
+void TbRelease() {
+    if (tbcache_is_on())
+        tbcache_done();
+    if (LibraryOpen)
+        tb_done();
+    LibraryOpen = false;
+    if (LibraryPaths != nullptr)
+        LibraryPaths = tbpaths_done(LibraryPaths);
+    LibraryPaths = nullptr;
+    std::memset(Registered, 0, sizeof Registered);
+}
+
+int FindClass(const int signature[10]) {
+    const int c = ClassOfMaterial(signature);
+    return c != 0 && Registered[c < 0 ? -c : c] != 0 ? c : 0;
+}
+
+int TableAvailable(int tbClass, int sideToMove) {
+    // One file holds both sides to move.
+    if (tbClass < 1 || tbClass > TbClassCount || sideToMove < 0 || sideToMove > 1)
+        return 0;
+    return Registered[tbClass];
+}
+
+// The index packs six bits per man, the first side's king and men (pawns up to queens, as the
+// lists order them) then the second side's, with squares seen from the first side (ranks
+// flipped when it is black). The two bits above tell which pawn of the side that just moved
+// passed the en-passant square: 0 none, else its place among that side's pawns plus one.
+uint32_t IndexOf(int tbClass, int sideToMove, const int32_t* first, const int32_t* second,
+                 int epSquare, int exchange) {
+    const TbMaterial& material = ClassMaterial(tbClass);
+    const int flip = exchange != 0 ? 56 : 0;
+    uint32_t index = 0;
+    int shift = 0;
+    int epCode = 0;
+    const int ep = epSquare != TbNoEnPassant ? epSquare ^ flip : -1;
+    // The first side to move means the second side passed: its pawn stands in front of the
+    // square (from the first side's view), and the other way round.
+    const int passerSquare = ep < 0 ? -1 : sideToMove == 0 ? ep - 8 : ep + 8;
+    for (int s = 0; s < 2; ++s) {
+        const int32_t* list = s == 0 ? first : second;
+        const uint8_t* count = s == 0 ? material.first : material.second;
+        index |= static_cast<uint32_t>(list[TbKingSlot] ^ flip) << shift;
+        shift += SquareBits;
+        for (int k = 0; k < 5; ++k) {
+            for (int n = 0; n < count[k]; ++n) {
+                const int sq = list[k * TbSlotsPerKind + n] ^ flip;
+                index |= static_cast<uint32_t>(sq) << shift;
+                shift += SquareBits;
+                if (k == 0 && s == 1 - sideToMove && sq == passerSquare)
+                    epCode = n + 1;
+            }
+        }
+    }
+    return index | static_cast<uint32_t>(epCode) << shift;
+}
+
+int ProbeValue(int tbClass, int sideToMove, uint32_t index) {
+    if (TableAvailable(tbClass, sideToMove) == 0)
+        return TbNoValue;
+    const TbMaterial& material = ClassMaterial(tbClass);
+    ClassLists lists;
+    int shift = 0;
+    unsigned epSquare = tb_NOSQUARE;
+    const int epCode = static_cast<int>(index >> (SquareBits * (ClassMen(tbClass)))) & 3;
+    for (int s = 0; s < 2; ++s) {
+        const uint8_t* count = s == 0 ? material.first : material.second;
+        int men = 0;
+        lists.squares[s][men] = (index >> shift) & 63;
+        lists.pieces[s][men++] = tb_KING;
+        shift += SquareBits;
+        for (int k = 0; k < 5; ++k) {
+            for (int n = 0; n < count[k]; ++n) {
+                const unsigned sq = (index >> shift) & 63;
+                shift += SquareBits;
+                lists.squares[s][men] = sq;
+                lists.pieces[s][men++] = LibraryKind[k];
+                if (k == 0 && s == 1 - sideToMove && epCode == n + 1)
+                    epSquare = sideToMove == 0 ? sq + 8 : sq - 8;
+            }
+        }
+        lists.squares[s][men] = tb_NOSQUARE;
+        lists.pieces[s][men] = tb_NOPIECE;
+    }
+    unsigned result = tb_UNKNOWN;
+    unsigned plies = 0;
+    if (!tb_probe_hard(static_cast<unsigned>(sideToMove), epSquare, tb_NOCASTLE, lists.squares[0],
+                       lists.squares[1], lists.pieces[0], lists.pieces[1], &result, &plies))
+        return TbNoValue;
+    return TbValueFromDistance(sideToMove, result, plies);
+}
+
+int TbValueFromDistance(int sideToMove, unsigned result, unsigned plies) {
+    if (result == tb_DRAW)
+        return 0;
+    if (result != tb_WMATE && result != tb_BMATE)
+        return TbNoValue;  // an illegal position or no answer
+    const int winner = result == tb_WMATE ? 0 : 1;
+    if (winner == sideToMove) {
+        const unsigned moves = (plies + 1) / 2;  // the winner makes the last move
+        return moves >= 1 && moves <= TbMaxDistance ? TbNoValue - static_cast<int>(moves)
+                                                    : TbNoValue;
+    }
+    const unsigned moves = plies / 2;  // 0 when mated now
+    return moves <= TbMaxDistance ? -(TbNoValue - static_cast<int>(moves)) : TbNoValue;
+}
+
+}  // namespace tarvix
+
+// The library's decoder takes a block of about 16 KiB for its state on every block it unpacks
+// and frees it at once. These replace the library's own allocation pair (linked from the static
+// library only when nothing else defines them) and hand out one static block, so that a probe
+// that unpacks a block allocates nothing; a larger or second request goes to the heap.
+namespace {
+alignas(16) unsigned char DecoderBlock[1 << 16];
+bool DecoderBlockInUse = false;
+}  // namespace
+
+extern "C" void* MyAlloc(size_t size) {
+    if (size == 0)
+        return nullptr;
+    if (!DecoderBlockInUse && size <= sizeof DecoderBlock) {
+        DecoderBlockInUse = true;
+        return DecoderBlock;
+    }
+    return std::malloc(size);
+}
+
+extern "C" void MyFree(void* address) {
+    if (address == DecoderBlock) {
+        DecoderBlockInUse = false;
+        return;
+    }
+    std::free(address);
+}
