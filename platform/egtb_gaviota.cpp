@@ -1,5 +1,5 @@
 // The tablebase kit over the Gaviota probing library: directory registration, the check that a
-// table file is complete, the position index and the conversion of the library's distances.
+// table file is complete, the probe and the conversion of the library's distances.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <gtb-probe.h>
 
 #include "platform/egtb.h"
-#include "platform/egtb_classes.h"
+#include "platform/egtb_index.h"
+#include "position/position.h"
 
 namespace tarvix {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int PathTextSize = 1024;
 constexpr int MaxDirectories = 16;
-constexpr int SquareBits = 6;
 
 char PathText[PathTextSize];
 const char* Directories[MaxDirectories];
@@ -101,13 +101,6 @@ void CollectDirectories() {
     }
 }
 
-struct ClassLists {
-    unsigned squares[2][6];  // per side, ended by tb_NOSQUARE
-    unsigned char pieces[2][6];
-};
-
-constexpr unsigned char LibraryKind[5] = {tb_PAWN, tb_KNIGHT, tb_BISHOP, tb_ROOK, tb_QUEEN};
-
 }  // namespace
 
 int TbInit(const char* paths) {
@@ -170,70 +163,18 @@ int TableAvailable(int tbClass, int sideToMove) {
     return Registered[tbClass];
 }
 
-// The index packs six bits per man, the first side's king and men (pawns up to queens, as the
-// lists order them) then the second side's, with squares seen from the first side (ranks
-// flipped when it is black). The two bits above tell which pawn of the side that just moved
-// passed the en-passant square: 0 none, else its place among that side's pawns plus one.
-uint32_t IndexOf(int tbClass, int sideToMove, const int32_t* first, const int32_t* second,
-                 int epSquare, int exchange) {
-    const TbMaterial& material = ClassMaterial(tbClass);
-    const int flip = exchange != 0 ? 56 : 0;
-    uint32_t index = 0;
-    int shift = 0;
-    int epCode = 0;
-    const int ep = epSquare != TbNoEnPassant ? epSquare ^ flip : -1;
-    // The first side to move means the second side passed: its pawn stands in front of the
-    // square (from the first side's view), and the other way round.
-    const int passerSquare = ep < 0 ? -1 : sideToMove == 0 ? ep - 8 : ep + 8;
-    for (int s = 0; s < 2; ++s) {
-        const int32_t* list = s == 0 ? first : second;
-        const uint8_t* count = s == 0 ? material.first : material.second;
-        index |= static_cast<uint32_t>(list[TbKingSlot] ^ flip) << shift;
-        shift += SquareBits;
-        for (int k = 0; k < 5; ++k) {
-            for (int n = 0; n < count[k]; ++n) {
-                const int sq = list[k * TbSlotsPerKind + n] ^ flip;
-                index |= static_cast<uint32_t>(sq) << shift;
-                shift += SquareBits;
-                if (k == 0 && s == 1 - sideToMove && sq == passerSquare)
-                    epCode = n + 1;
-            }
-        }
-    }
-    return index | static_cast<uint32_t>(epCode) << shift;
-}
-
 int ProbeValue(int tbClass, int sideToMove, uint32_t index) {
     if (TableAvailable(tbClass, sideToMove) == 0)
         return TbNoValue;
-    const TbMaterial& material = ClassMaterial(tbClass);
-    ClassLists lists;
-    int shift = 0;
-    unsigned epSquare = tb_NOSQUARE;
-    const int epCode = static_cast<int>(index >> (SquareBits * (ClassMen(tbClass)))) & 3;
-    for (int s = 0; s < 2; ++s) {
-        const uint8_t* count = s == 0 ? material.first : material.second;
-        int men = 0;
-        lists.squares[s][men] = (index >> shift) & 63;
-        lists.pieces[s][men++] = tb_KING;
-        shift += SquareBits;
-        for (int k = 0; k < 5; ++k) {
-            for (int n = 0; n < count[k]; ++n) {
-                const unsigned sq = (index >> shift) & 63;
-                shift += SquareBits;
-                lists.squares[s][men] = sq;
-                lists.pieces[s][men++] = LibraryKind[k];
-                if (k == 0 && s == 1 - sideToMove && epCode == n + 1)
-                    epSquare = sideToMove == 0 ? sq + 8 : sq - 8;
-            }
-        }
-        lists.squares[s][men] = tb_NOSQUARE;
-        lists.pieces[s][men] = tb_NOPIECE;
-    }
+    // The kit's squares and kinds are the library's numbers, 64 being its "no square".
+    static_assert(TbNoSquare == tb_NOSQUARE && int{Pawn} == int{tb_PAWN}
+                  && int{Queen} == int{tb_QUEEN} && int{King} == int{tb_KING}
+                  && int{NoPiece} == int{tb_NOPIECE});
+    const TbPosition p = DecodeIndex(tbClass, sideToMove, index);
     unsigned result = tb_UNKNOWN;
     unsigned plies = 0;
-    if (!tb_probe_hard(static_cast<unsigned>(sideToMove), epSquare, tb_NOCASTLE, lists.squares[0],
-                       lists.squares[1], lists.pieces[0], lists.pieces[1], &result, &plies))
+    if (!tb_probe_hard(static_cast<unsigned>(sideToMove), p.epSquare, tb_NOCASTLE, p.squares[0],
+                       p.squares[1], p.kinds[0], p.kinds[1], &result, &plies))
         return TbNoValue;
     return TbValueFromDistance(sideToMove, result, plies);
 }

@@ -1,13 +1,14 @@
-// The material classes of the tablebase kit. Classes are numbered by the number of men, then
-// by how the men split between the sides, then from the strongest material down; the first
-// side is the one with more men, or with the stronger men when both have as many, which is
+// The tablebase kit's material classes and position index. Classes are numbered by the number of
+// men, then by how the men split between the sides, then from the strongest material down; the
+// first side is the one with more men, or with the stronger men when both have as many, which is
 // also the side the table files name first.
-#include "platform/egtb_classes.h"
+#include "platform/egtb_index.h"
 
 #include <array>
 #include <cstdio>
 
 #include "platform/egtb.h"
+#include "position/position.h"
 
 namespace tarvix {
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int KindCount = 5;  // pawn, knight, bishop, rook, queen
 constexpr char KindLetter[KindCount] = {'p', 'n', 'b', 'r', 'q'};
 constexpr int MaxMenBesideKings = 3;
+constexpr int SquareBits = 6;
 
 // The men of one side, without its king.
 struct SideList {
@@ -145,6 +147,67 @@ void ClassName(int tbClass, char* name, int size) {
     }
     text[length] = '\0';
     std::snprintf(name, static_cast<size_t>(size), "%s", text);
+}
+
+// The index packs six bits per man, the first side's king and men (pawns up to queens, as the
+// lists order them) then the second side's, with squares seen from the first side (ranks
+// flipped when it is black). The two bits above tell which pawn of the side that just moved
+// passed the en-passant square: 0 none, else its place among that side's pawns plus one.
+uint32_t IndexOf(int tbClass, int sideToMove, const int32_t* first, const int32_t* second,
+                 int epSquare, int exchange) {
+    const TbMaterial& material = ClassMaterial(tbClass);
+    const int flip = exchange != 0 ? 56 : 0;
+    uint32_t index = 0;
+    int shift = 0;
+    int epCode = 0;
+    const int ep = epSquare != TbNoEnPassant ? epSquare ^ flip : -1;
+    // The first side to move means the second side passed: its pawn stands in front of the
+    // square (from the first side's view), and the other way round.
+    const int passerSquare = ep < 0 ? -1 : sideToMove == 0 ? ep - 8 : ep + 8;
+    for (int s = 0; s < 2; ++s) {
+        const int32_t* list = s == 0 ? first : second;
+        const uint8_t* count = s == 0 ? material.first : material.second;
+        index |= static_cast<uint32_t>(list[TbKingSlot] ^ flip) << shift;
+        shift += SquareBits;
+        for (int k = 0; k < KindCount; ++k) {
+            for (int n = 0; n < count[k]; ++n) {
+                const int sq = list[k * TbSlotsPerKind + n] ^ flip;
+                index |= static_cast<uint32_t>(sq) << shift;
+                shift += SquareBits;
+                if (k == 0 && s == 1 - sideToMove && sq == passerSquare)
+                    epCode = n + 1;
+            }
+        }
+    }
+    return index | static_cast<uint32_t>(epCode) << shift;
+}
+
+TbPosition DecodeIndex(int tbClass, int sideToMove, uint32_t index) {
+    const TbMaterial& material = ClassMaterial(tbClass);
+    TbPosition p;
+    p.epSquare = TbNoSquare;
+    const unsigned epCode = (index >> (SquareBits * ClassMen(tbClass))) & 3;
+    int shift = 0;
+    for (int s = 0; s < 2; ++s) {
+        const uint8_t* count = s == 0 ? material.first : material.second;
+        int men = 0;
+        p.squares[s][men] = (index >> shift) & 63;
+        p.kinds[s][men++] = King;
+        shift += SquareBits;
+        for (int k = 0; k < KindCount; ++k) {
+            for (int n = 0; n < count[k]; ++n) {
+                const unsigned sq = (index >> shift) & 63;
+                shift += SquareBits;
+                p.squares[s][men] = sq;
+                p.kinds[s][men++] = static_cast<unsigned char>(Pawn + k);
+                if (k == 0 && s == 1 - sideToMove && epCode == static_cast<unsigned>(n) + 1)
+                    p.epSquare = sideToMove == 0 ? sq + 8 : sq - 8;
+            }
+        }
+        p.squares[s][men] = TbNoSquare;
+        p.kinds[s][men] = NoPiece;
+    }
+    return p;
 }
 
 }  // namespace tarvix
