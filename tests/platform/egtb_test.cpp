@@ -276,7 +276,14 @@ TEST_F(TbDirectoryTest, StartsAfreshOnEveryInitialisation) {
 }
 
 // Every placement of kings and one man of each kind, for both colours and both sides to move:
-// the kit's value equals the library's answer for the position as it stands on the board.
+// the kit's value equals the library's answer for the position as it stands on the board. The
+// sanitizer build, many times slower, takes every seventh placement of the man.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int ManStride = 7;
+#else
+constexpr int ManStride = 1;
+#endif
+
 TEST_F(TbDirectoryTest, AgreesWithTheLibraryOnEveryThreeManPosition) {
     ASSERT_EQ(TbInit(TARVIX_TABLEBASE_DIR), 3);
     TbInitCache(1 << 20);
@@ -293,7 +300,7 @@ TEST_F(TbDirectoryTest, AgreesWithTheLibraryOnEveryThreeManPosition) {
             const int tbClass = found < 0 ? -found : found;
             for (int strong = 0; strong < 64; ++strong) {
                 for (int weak = 0; weak < 64; ++weak) {
-                    for (int sq = 0; sq < 64; ++sq) {
+                    for (int sq = (strong + weak) % ManStride; sq < 64; sq += ManStride) {
                         if (strong == weak || sq == strong || sq == weak)
                             continue;
                         if (kind == Pawn && (RankOf(sq) == 0 || RankOf(sq) == 7))

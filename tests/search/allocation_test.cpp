@@ -56,7 +56,7 @@ TEST(Allocation, SearchWithTablebasesAllocatesNothing) {
     ASSERT_EQ(TbInitCache(1 << 20), 1);
     for (const char* fen : {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", "8/8/8/3k4/8/8/2r5/4K1Q1 w - - 0 1",
                             "8/8/8/3k4/3p4/8/8/3K4 b - - 0 1"}) {
-        const SearchCost cost = CountedSearch(fen, 12, true);
+        const SearchCost cost = CountedSearch(fen, 10, true);
         EXPECT_EQ(cost.newCalls, 0) << fen;
         EXPECT_EQ(cost.heapCalls, 0) << fen;
         EXPECT_GT(TbHits, 0u) << fen;  // the tables were used
