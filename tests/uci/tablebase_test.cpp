@@ -230,13 +230,14 @@ class NoTableTest : public TablebaseTest, public testing::WithParamInterface<NoT
 TEST_P(NoTableTest, SearchesNormallyWithoutProbing) {
     StartWith(GetParam().options);
     for (const char* fen : {"8/8/8/4k3/8/8/8/4K2Q w - - 0 1", "8/8/8/8/8/4k3/4P3/4K3 b - - 0 1"}) {
-        const Lines lines = Go(fen, "go depth 9");
-        ASSERT_FALSE(lines.empty()) << fen << ": no bestmove";
+        const Lines lines = Go(fen, "go depth 8");
+        ASSERT_GE(lines.size(), 2u) << fen << ": no report or no bestmove";
         for (const std::string& line : lines) {
             if (line.rfind("info depth ", 0) == 0) {
                 EXPECT_EQ(Field(line, "tbhits"), "0") << line;
             }
         }
+        EXPECT_EQ(lines[lines.size() - 2].rfind("info depth 8 ", 0), 0u) << lines[0];
         const std::vector<std::string> best = Words(lines.back());
         ASSERT_GE(best.size(), 2u);
         EXPECT_EQ(best[1].size(), 4u) << lines.back();
