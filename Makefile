@@ -1,7 +1,8 @@
 # Set-up, build and test of Tarvix on a Debian machine. `make run` and `make test` install the
 # Debian packages the build needs first (as root, or through sudo).
 
-PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book
+PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book libgaviotatb-dev zlib1g-dev \
+    gaviotatb
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan

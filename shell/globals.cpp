@@ -23,6 +23,8 @@ int32_t MobilityWeight = 100;
 int32_t PiecesWeight = 100;
 int32_t TacticsWeight = 100;
 char NalimovPath[NalimovPathSize];
+uint32_t NalimovCacheSize = 1048576;
+int32_t TbMaxPieces = 0;
 int32_t MultiPV = 1;
 
 uint8_t GoMode = 1;

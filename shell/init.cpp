@@ -11,6 +11,7 @@
 #include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "knowledge/learning.h"
+#include "platform/egtb.h"
 #include "position/board.h"
 #include "position/hashkeys.h"
 #include "position/position.h"
@@ -185,6 +186,7 @@ void ReleaseEngine() {
     FreeTable(ScoreTable);
     if (LearningOn)
         CloseLearning();
+    TbRelease();
 }
 
 bool EnsureEngineReady() {

@@ -7,6 +7,7 @@
 
 #include "eval/caches.h"
 #include "knowledge/learning.h"
+#include "platform/egtb.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
@@ -94,6 +95,10 @@ void SetOption(const char* name, const char* value) {
             CloseLearning();
     } else if (Is(name, "NalimovPath")) {
         std::snprintf(NalimovPath, sizeof NalimovPath, "%s", value);
+        NalimovCacheSize = 1048576;
+        TbMaxPieces = TbInit(NalimovPath);
+        if (TbMaxPieces != 0)
+            TbInitCache(NalimovCacheSize);
     } else if (Is(name, "Tablebases")) {
         TablebasesOn = CheckValue(value);
     } else if (Is(name, "Prefer_Tactics")) {

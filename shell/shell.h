@@ -28,6 +28,8 @@ extern int32_t PiecesWeight;
 extern int32_t TacticsWeight;
 constexpr int NalimovPathSize = 128;
 extern char NalimovPath[NalimovPathSize];
+extern uint32_t NalimovCacheSize;  // bytes of the tablebase cache
+extern int32_t TbMaxPieces;        // men of the largest tables found, 0 when none
 extern int32_t MultiPV;
 
 // Search limits filled by "go". Times are in centiseconds.

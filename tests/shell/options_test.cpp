@@ -136,6 +136,19 @@ TEST_F(OptionsTest, NalimovPathIsCutToItsBuffer) {
     EXPECT_EQ(std::string(NalimovPath), longPath.substr(0, NalimovPathSize - 1));
 }
 
+TEST_F(OptionsTest, NalimovPathRegistersTheTablesItNames) {
+    const std::string tables = TARVIX_TABLEBASE_DIR;
+    const struct {
+        std::string path;
+        int maxPieces;
+    } cases[] = {{tables, 3}, {"/no/such/folder", 0}, {"/no/such/folder," + tables, 3}, {"", 0}};
+    for (const auto& c : cases) {
+        SetOption("NalimovPath", c.path.c_str());
+        EXPECT_EQ(TbMaxPieces, c.maxPieces) << c.path;
+        EXPECT_EQ(NalimovCacheSize, 1048576u);
+    }
+}
+
 TEST_F(OptionsTest, DefaultsMatchTheAnnouncedOptions) {
     EXPECT_EQ(OptionSnapshot(), "32 0 0 0 0 3 0 0 1 1 1 0 0 100 100 100 100 100 100 1 []");
 }

@@ -1,5 +1,6 @@
 // Replacement operator new and delete: failure injection and a live-block count for the array
-// forms, an allocation count for all.
+// forms, an allocation count for all; and a count of the C heap calls, through the linker's
+// wrapping of malloc, calloc and realloc.
 #include "support/allocation_failure.h"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ AllocationFilter ActiveFilter = nullptr;
 int NothrowOrdinal = 0;
 long LiveBlocks = 0;
 long Allocations = 0;
+long HeapCalls = 0;
 
 void* Allocate(std::size_t bytes) {
     ++Allocations;
@@ -48,7 +50,30 @@ long AllocationsSoFar() {
     return Allocations;
 }
 
+long HeapCallsSoFar() {
+    return HeapCalls;
+}
+
 }  // namespace tarvix::test
+
+extern "C" {
+void* __real_malloc(std::size_t bytes);
+void* __real_calloc(std::size_t count, std::size_t bytes);
+void* __real_realloc(void* block, std::size_t bytes);
+
+void* __wrap_malloc(std::size_t bytes) {
+    ++tarvix::test::HeapCalls;
+    return __real_malloc(bytes);
+}
+void* __wrap_calloc(std::size_t count, std::size_t bytes) {
+    ++tarvix::test::HeapCalls;
+    return __real_calloc(count, bytes);
+}
+void* __wrap_realloc(void* block, std::size_t bytes) {
+    ++tarvix::test::HeapCalls;
+    return __real_realloc(block, bytes);
+}
+}
 
 void* operator new[](std::size_t bytes) {
     void* block = tarvix::test::Allocate(bytes);

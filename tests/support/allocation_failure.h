@@ -27,4 +27,8 @@ long LiveArrayBlocks();
 // Calls of any form of operator new so far, in the whole test program.
 long AllocationsSoFar();
 
+// Calls of malloc, calloc and realloc so far from the engine's code, the tablebase library and
+// the tests (the test program is linked to wrap them), not from the shared C++ runtime.
+long HeapCallsSoFar();
+
 }  // namespace tarvix::test

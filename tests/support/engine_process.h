@@ -17,6 +17,9 @@ constexpr int ReplyMs = 8000;
 constexpr int ReplyMs = 1000;
 #endif
 
+// The blank-separated words of an output line.
+std::vector<std::string> Words(const std::string& line);
+
 class EngineProcess {
   public:
     // The program runs in a fresh temporary working directory, removed by the destructor.
