@@ -17,10 +17,10 @@ namespace {
 
 // By relative rank.
 constexpr int PassedBase[8] = {0, 25, 25, 40, 62, 106, 138, 0};
-constexpr int PathBlockedTable[8] = {0, 0, 0, -10, -10, -15, -20, 0};  // or stop square lost
+constexpr int PathBlockedTable[8] = {0, 0, 0, -10, -10, -15, -20, 0};  // or the stop square lost
 constexpr int KingEscortTable[8] = {0, 0, 0, 10, 15, 35, 55, 0};
 constexpr int PawnProtectedTable[8] = {0, 0, 0, 10, 35, 45, 45, 0};
-// A passer the enemy king catches keeps two thirds of its base value.
+// A passer the enemy king catches loses a third of its base value.
 constexpr std::array<int, 8> CaughtPenalty = [] {
     std::array<int, 8> t{};
     for (int rank = 0; rank < 8; ++rank)
