@@ -1,5 +1,5 @@
-// tarvix-tools: developer tools that share the engine's code (perft, divide, bench, books and
-// learning files).
+// tarvix-tools: developer tools that share the engine's code (perft, divide, bench, eval,
+// books and learning files).
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
         return tarvix::RunPerft(argc - 2, argv + 2, true);
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0)
         return tarvix::RunBench(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "eval") == 0)
+        return tarvix::RunEval(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "book") == 0)
         return tarvix::RunBook(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "learn") == 0)
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
                          "       tarvix-tools divide DEPTH [FEN]\n"
                          "       tarvix-tools bench [DEPTH]\n"
+                         "       tarvix-tools eval [FEN]\n"
                          "       tarvix-tools book build|import-polyglot|show ...\n"
                          "       tarvix-tools learn show TARVX.LRN\n");
     return 2;
