@@ -315,8 +315,9 @@ void OppositeBishops(Ending& e) {
     }
 }
 
-// The recognisers for particular endings, tried in order; each sets the score.
-int EndingScore(int side) {
+}  // namespace
+
+int PieceEndingScore(int side) {
     Ending e{};
     e.side = side;
     e.strong = Material[White] > Material[Black] ? White : Black;
@@ -366,8 +367,6 @@ int EndingScore(int side) {
     e.Recompute();
     return e.score;
 }
-
-}  // namespace
 
 template <int Us>
 int EndgameKnightEval(int sq) {
@@ -562,7 +561,7 @@ int EvaluatePieceEnding(int side, int kind, int alpha, int beta) {
         PositionalTotal[c] += TacticsScore[c];
 
     ThreatCode = static_cast<uint8_t>(EndgameThreatCode(side, kind, balance));
-    const int score = EndingScore(side);
+    const int score = PieceEndingScore(side);
     StoreScore(score, ThreatCode);
     return score;
 }

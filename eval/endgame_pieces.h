@@ -9,6 +9,12 @@ namespace tarvix {
 // and stores it with its threat code, unless its lazy exit answers first (EvalExit tells).
 int EvaluatePieceEnding(int side, int kind, int alpha, int beta);
 
+// The score for side from PositionalTotal as it stands, after the rules for particular endings
+// (a lone minor against pawns, bishop and pawns against pawns, rook endings, rook against a
+// pawnless minor, bishops of opposite colours); a recognised draw sets both totals to 0. Needs
+// the attack maps and the pawn flags.
+int PieceEndingScore(int side);
+
 // The late-endgame scores of the piece of colour Us on sq; each writes SafeSquares[sq] for the
 // piece-safety test. They need the attack maps, the pawn flags and DarkSquarePawnCount.
 template <int Us>
