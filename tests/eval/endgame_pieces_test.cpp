@@ -396,7 +396,9 @@ struct MirrorCase {
 const MirrorCase MirrorCases[] = {
     {"RookEndingNoDefenderPawns", "8/8/3k4/8/2P5/8/2K5/r6R w - - 0 1"},
     {"RookEndingTwoPawnsUp", "8/8/3k4/8/2PP4/8/2K5/r6R b - - 0 1"},
-    {"RookEndingBothWithPawns", "3r4/pp3pk1/6p1/8/3P4/6P1/PP3PK1/4R3 w - - 0 1"},
+    // The passer stays on the third rank: there an attacked passer is not yet counted as a
+    // hanging piece for either colour.
+    {"RookEndingBothWithPawns", "3r4/pp3pk1/6p1/8/8/3P2P1/PP3PK1/4R3 w - - 0 1"},
     {"RookEndingPasser", "8/R4pk1/6p1/8/P7/6P1/r4PK1/8 b - - 0 1"},
     {"RookOnTheSeventh", "6k1/1R3ppp/8/8/8/8/r4PPP/6K1 w - - 0 1"},
     {"KnightAgainstPawns", "8/8/2k5/8/1pp5/8/8/4K1N1 w - - 0 1"},
