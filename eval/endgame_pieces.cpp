@@ -315,6 +315,19 @@ void OppositeBishops(Ending& e) {
     }
 }
 
+// The safe squares the piece of kind on sq reaches, kept in SafeSquares for the piece-safety
+// test; safeKind is the least enemy piece always worth going to.
+template <int Us>
+int SafeMoves(int kind, int sq, int safeKind) {
+    int safe = 0;
+    ForEachReach(kind, sq, [&](int t) {
+        if (Classify<Us>(t, safeKind) == SafeTarget)
+            ++safe;
+    });
+    SafeSquares[sq] = static_cast<uint8_t>(safe);
+    return safe;
+}
+
 }  // namespace
 
 int PieceEndingScore(int side) {
@@ -371,12 +384,7 @@ int PieceEndingScore(int side) {
 template <int Us>
 int EndgameKnightEval(int sq) {
     int score = PinPenalty(sq);
-    int safe = 0;
-    ForEachReach(Knight, sq, [&](int t) {
-        if (Classify<Us>(t, Knight) == SafeTarget)
-            ++safe;
-    });
-    SafeSquares[sq] = static_cast<uint8_t>(safe);
+    const int safe = SafeMoves<Us>(Knight, sq, Knight);
     if (safe == 0)
         score -= CornerSquare[sq] ? 15 + 110 : 15;
     else
@@ -388,12 +396,7 @@ template <int Us>
 int EndgameBishopEval(int sq) {
     constexpr int Them = Us ^ 1;
     int score = PinPenalty(sq);
-    int safe = 0;
-    ForEachReach(Bishop, sq, [&](int t) {
-        if (Classify<Us>(t, Knight) == SafeTarget)
-            ++safe;
-    });
-    SafeSquares[sq] = static_cast<uint8_t>(safe);
+    const int safe = SafeMoves<Us>(Bishop, sq, Knight);
     score += 3 * BishopReachTable[std::min(safe, 10)] / 2 + 4 * safe;
     // Enemy pawns on the bishop's colour are targets, own ones are in its way.
     const bool dark = SquareShade[sq] != 0;
@@ -409,12 +412,7 @@ int EndgameRookEval(int sq) {
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
     int score = PinPenalty(sq);
-    int safe = 0;
-    ForEachReach(Rook, sq, [&](int t) {
-        if (Classify<Us>(t, Rook) == SafeTarget)
-            ++safe;
-    });
-    SafeSquares[sq] = static_cast<uint8_t>(safe);
+    const int safe = SafeMoves<Us>(Rook, sq, Rook);
     score += safe == 0 ? -5 : 2 * safe;
     if (safe < 4)
         score += 4 * safe - 25;
