@@ -510,7 +510,7 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
         return;
     const int owner = PassedPawnFlags == 1 ? White : Black;
     int passerFile = 0;
-    while ((PawnFileFlags[owner][passerFile] & PawnFlagPassed) == 0)
+    while (passerFile < 7 && (PawnFileFlags[owner][passerFile] & PawnFlagPassed) == 0)
         ++passerFile;
     const int enemyKing = PieceList[owner ^ 1][0];
     const int kingFile = FileOf(enemyKing);

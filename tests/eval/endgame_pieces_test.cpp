@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, PieceEndingLazyTest,
 
 // ---- Threat code and the quiescence penalties ----
 
-TEST_F(PieceEndingTest, HangingPiecesCostOnlyInQuiescence) {
+TEST_F(PieceEndingTest, ThreatCodeAndTheQuiescencePenalties) {
     struct Case {
         const char* fen;
         int cost;
@@ -341,6 +341,10 @@ TEST_F(PieceEndingTest, HangingPiecesCostOnlyInQuiescence) {
         {"4r1k1/5ppp/8/8/4N3/8/5PPP/6K1 w - - 0 1", 5 + 16, ThreatEnPrise},
         // And the b5 bishop to the other rook.
         {"1r2r1k1/5ppp/8/1B6/4N3/8/5PPP/6K1 w - - 0 1", 5 + 64, ThreatSeveral},
+        // No piece hangs, the e4 pawn does: 5 in both kinds of call while the material balance
+        // is within -50 and 150, nothing beyond.
+        {"4r1k1/5ppp/8/8/4P3/8/5PP1/R5K1 w - - 0 1", 0, ThreatHangingPawns},
+        {"4r1k1/5ppp/8/8/4P3/PP6/5PP1/R5K1 w - - 0 1", 0, ThreatQuiet},
     };
     for (const Case& c : cases) {
         for (bool flipped : {false, true}) {
