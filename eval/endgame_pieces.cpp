@@ -110,7 +110,7 @@ void DeficitPenalty() {
         return;
     const int less = PieceMaterial[White] < PieceMaterial[Black] ? White : Black;
     const int more = less ^ 1;
-    // Between 130 and 150 (a minor piece against a rook less a pawn or so) nothing.
+    // A deficit from 130 to 150 costs nothing here; only the pawn share below applies.
     if (deficit < 130)
         PositionalTotal[less] -= 75;
     else if (deficit > 150 && deficit <= 250)
@@ -134,7 +134,7 @@ void PieceTerms() {
         else if (kind == Rook)
             score = EndgameRookEval<Us>(sq);
         else
-            continue;  // a queen needs no help to find her squares this late
+            continue;  // queens have no late-endgame terms
         PositionalTotal[Us] += score + PieceSafety(sq, kind);
     }
 }
