@@ -247,6 +247,7 @@ TEST_F(PieceEndingTest, DeficitPenalty) {
     };
     const Case cases[] = {
         {"4k3/pp6/2nb4/8/8/8/6P1/3RK3 w - - 0 1", -75 - 18},    // N+B against R: 110
+        {"4k3/pp6/2bb4/8/8/8/6P1/3RK3 w - - 0 1", -75 - 19},    // B+B against R: 115
         {"4k3/p7/2nb4/8/8/8/8/3RK3 w - - 0 1", -75 - 18},       // one pawn against none
         {"4k3/p7/2nb4/8/8/8/6P1/3RK3 w - - 0 1", -75},          // one pawn each
         {"4k3/pp6/2bb4/8/8/8/5PP1/2NRK3 b - - 0 1", -70 - 33},  // R+N against B+B: 200
