@@ -221,12 +221,6 @@ uint8_t BuildKeyByte(int side) {
     return static_cast<uint8_t>(key);
 }
 
-// The rank value of the front pawn on file, for a file where owner has a passed pawn.
-int LazyPasserValueOn(int owner, int file) {
-    const int rank = FrontPawnRank(owner, file);
-    return LazyPasserValue[owner == White ? rank : 7 - rank];
-}
-
 bool FileHasPasser(int owner, int file) {
     return (PawnFileFlags[owner][file] & PawnFlagPassed) != 0;
 }
@@ -293,7 +287,7 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
                 // The opponent's passed pawns may yet pull the score back under beta.
                 for (int file = 0; file < 8 && lazy - margin > beta; ++file)
                     if (FileHasPasser(opp, file))
-                        margin += LazyPasserValueOn(opp, file);
+                        margin += PasserLazyValue(opp, file);
                 if (lazy - margin > beta) {
                     if (kind != ThreatAwareCall) {
                         EvalExit = ExitLazy;
@@ -308,7 +302,7 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
             } else if (lazy + margin < alpha) {
                 for (int file = 0; file < 8 && lazy + margin < alpha; ++file)
                     if (FileHasPasser(side, file))
-                        margin += LazyPasserValueOn(side, file);
+                        margin += PasserLazyValue(side, file);
                 if (lazy + margin < alpha) {
                     EvalExit = ExitLazy;
                     return lazy;
@@ -392,6 +386,11 @@ int Evaluate(int side, int kind, int alpha, int beta) {
         return EvaluateLateEndgame(side, kind, alpha, beta);
     }
     return EvaluateMiddlegame(side, kind, alpha, beta, balance);
+}
+
+int PasserLazyValue(int owner, int file) {
+    const int rank = FrontPawnRank(owner, file);
+    return LazyPasserValue[owner == White ? rank : 7 - rank];
 }
 
 int ThreatCheck(int side, int gap) {

@@ -16,6 +16,10 @@ int Evaluate(int side, int kind, int alpha, int beta);
 // queen reaches a weak square next to side's king; else 0.
 int ThreatCheck(int side, int gap);
 
+// What owner's passed pawn on file may still be worth, by the rank of its front pawn: the lazy
+// exits widen their margin by it.
+int PasserLazyValue(int owner, int file);
+
 // Writes score and threat into the score-cache entry the current evaluation probed.
 void StoreScore(int score, int threat);
 
