@@ -1,14 +1,385 @@
 // Passed pawns: their advance, support, blockers, the king race and outside passers.
 #include "eval/passers.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "eval/attackmap.h"
+#include "eval/eval.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "shell/shell.h"
+
 namespace tarvix {
 
-void EvaluatePassedPawns() {}
+namespace {
 
-void EvaluateEndgamePassedPawns() {}
+// By relative rank.
+constexpr int PassedBase[8] = {0, 25, 25, 40, 62, 106, 138, 0};
+constexpr int PathBlockedTable[8] = {0, 0, 0, -10, -10, -15, -20, 0};  // or stop square lost
+constexpr int KingEscortTable[8] = {0, 0, 0, 10, 15, 35, 55, 0};
+constexpr int PawnProtectedTable[8] = {0, 0, 0, 10, 35, 45, 45, 0};
+// A passer the enemy king catches keeps two thirds of its base value.
+constexpr std::array<int, 8> CaughtPenalty = [] {
+    std::array<int, 8> t{};
+    for (int rank = 0; rank < 8; ++rank)
+        t[rank] = -(PassedBase[rank] / 3);
+    return t;
+}();
+static_assert(CaughtPenalty[1] == -8 && CaughtPenalty[3] == -13 && CaughtPenalty[6] == -46);
 
-int PasserCaught(int /*sq*/, int /*colour*/) {
+// Tenths of the base value, by the number of pieces supporting the passer.
+constexpr int SupportTable[14] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 19, 19, 19, 19};
+// By the enemy king's distance to the stop square.
+constexpr int EnemyKingTable[8] = {-40, -40, -24, -12, -6, -3, 0, 0};
+// By the own king's distance to the stop square, counted as in OwnKingDistance.
+constexpr int OwnKingTable[17] = {0, 30, 20, 12, 6, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// By the opponent's number of pieces besides the king.
+constexpr int FreePathTable[17] = {300, 50, 30, 20, 10, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+constexpr int OutsidePasserTable[18] = {64, 32, 16, 8, 6, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// An attacked passer counts as hanging from this relative rank on: white's from its fourth
+// rank, black's only from its fifth.
+constexpr int HangingRank[2] = {3, 4};
+
+inline int CountOf(uint16_t attackWord) {
+    return attackWord & 0xFF;
+}
+
+inline bool HasPasser(int side) {
+    return (PassedPawnFlags & (1 << side)) != 0;
+}
+
+inline bool FilePassed(int side, int file) {
+    return (PawnFileFlags[side][file] & PawnFlagPassed) != 0;
+}
+
+inline bool PieceOn(int side, int kind, int sq) {
+    return Board[sq] == kind && SquareColor[sq] == side;
+}
+
+// The square where a pawn of side on file promotes.
+template <int Us>
+constexpr int PromotionSquareOf(int file) {
+    return MakeSquare(file, Us == White ? 7 : 0);
+}
+
+// Keeps the colour's extreme pawn files true for a file holding its pawns.
+template <int Us>
+void NoteExtremeFile(int file) {
+    if (LeftmostPawnFile[Us] < 0 || file < LeftmostPawnFile[Us])
+        LeftmostPawnFile[Us] = static_cast<int8_t>(file);
+    if (file > RightmostPawnFile[Us])
+        RightmostPawnFile[Us] = static_cast<int8_t>(file);
+}
+
+// A piece of kind and colour side on the passer's file behind ps.
+template <int Us>
+bool BehindOnFile(int side, int kind, int ps) {
+    constexpr int Down = Us == White ? -8 : 8;
+    for (int sq = ps + Down; sq >= 0 && sq < 64; sq += Down)
+        if (PieceOn(side, kind, sq))
+            return true;
+    return false;
+}
+
+template <int Us>
+int Caught(int sq) {
+    constexpr int Them = Us ^ 1;
+    const int ownKing = PieceList[Us][0];
+    const int enemyKing = PieceList[Them][0];
+    const int file = FileOf(sq);
+    const int promotion = PromotionSquareOf<Us>(file);
+    int rank = RelativeRank(Us, sq);
+    if (rank == 1)
+        rank = 2;  // the double step
+    // With the defender to move its king has one move more, and may stand one rank higher.
+    const bool ownMove = EvalSide == Us;
+    const int kingRank = RelativeRank(Us, enemyKing);
+    if (ownMove ? kingRank < rank : kingRank + 1 < rank)
+        return 0;
+    const int moves = ownMove ? 7 - rank : 8 - rank;
+    const int reach = KingDistance[enemyKing][promotion];
+    if (moves < reach)
+        return 0;
+    // The own king can shoulder the defender away from the promotion square.
+    const int ownReach = KingDistance[ownKing][promotion];
+    const int ownFile = FileOf(ownKing);
+    if (file == 0 || file == 7) {
+        if (ownFile == (file == 0 ? 1 : 6) && ownReach < reach)
+            return 0;
+    } else if (std::abs(ownFile - file) == 1 && ownReach <= reach && rank >= (ownMove ? 3 : 4)) {
+        return 0;
+    }
     return 1;
+}
+
+// The own king's distance to the stop square: 3 right behind the pawn; otherwise the Manhattan
+// distance, one more on the pawn's file and one more on the stop square itself.
+template <int Us>
+int OwnKingDistance(int ps, int stop) {
+    constexpr int Down = Us == White ? -8 : 8;
+    const int king = PieceList[Us][0];
+    if (king == ps + Down)
+        return 3;
+    return TaxiDistance[king][stop] + (FileOf(king) == FileOf(ps)) + (king == stop);
+}
+
+// Whether the passer's way from the stop square to the promotion square is held by its own
+// side: a rook behind it is worth one more defender on every square.
+template <int Us>
+bool PathFree(int stop, int promotion, int rookBehind) {
+    constexpr int Them = Us ^ 1;
+    constexpr int Up = Us == White ? 8 : -8;
+    for (int sq = stop;; sq += Up) {
+        if (CountOf(AttackMap[Them][sq]) > CountOf(AttackMap[Us][sq]) + rookBehind)
+            return false;
+        if (sq == promotion)
+            return true;
+    }
+}
+
+// The pieces and the king around a passer, from the middlegame on (not in the opening).
+template <int Us>
+int PasserSurroundings(int ps, int rank, int base) {
+    constexpr int Them = Us ^ 1;
+    constexpr int Up = Us == White ? 8 : -8;
+    const int stop = ps + Up;
+    const int file = FileOf(ps);
+    const int promotion = PromotionSquareOf<Us>(file);
+    const int ownKing = PieceList[Us][0];
+    const int enemyKing = PieceList[Them][0];
+    const uint16_t onPawn = AttackMap[Us][ps];
+    const uint16_t onStop = AttackMap[Us][stop];
+    int total = 0;
+
+    const bool rookBehind = BehindOnFile<Us>(Us, Rook, ps);
+    const bool queenBehind = BehindOnFile<Us>(Us, Queen, ps);
+    const bool enemyRookBehind =
+        !rookBehind && (AttackMap[Them][ps] & AttackRook) != 0 && BehindOnFile<Us>(Them, Rook, ps);
+
+    int blockers = 0;
+    if (SquareColor[stop] == Them) {
+        blockers = 10;
+    } else {
+        for (int sq = stop + Up; sq >= 0 && sq < 64; sq += Up)
+            blockers += SquareColor[sq] == Them;
+    }
+
+    int support = 0;
+    if (rookBehind || ((onPawn | onStop) & AttackRook) != 0)
+        support += 1;
+    if (queenBehind || ((onPawn | onStop) & AttackQueen) != 0)
+        support += 2;
+    support += ((onPawn & AttackKnight) != 0) + ((onStop & AttackKnight) != 0);
+    support += ((onPawn & AttackBishop) != 0) + ((onStop & AttackBishop) != 0);
+
+    const int enemyKingDistance = KingDistance[enemyKing][stop];
+    total += SupportTable[support] * base / 10 + EnemyKingTable[enemyKingDistance] - base;
+
+    // Rook against rook: a far-advanced passer the enemy king is away from.
+    if (PieceMaterial[Us] == RookValue && PieceMaterial[Them] == RookValue && rank >= 5
+        && enemyKingDistance > 2)
+        total += rookBehind ? 3 * rank : rank;
+
+    const int rookExtra = rookBehind ? 1 : 0;
+    if (blockers != 0) {
+        total += PathBlockedTable[rank];
+    } else if (CountOf(AttackMap[Them][stop]) > CountOf(onStop) + rookExtra) {
+        total += PathBlockedTable[rank];
+    } else if (PieceLast[Us] > 0 || PieceLast[Them] == 0) {
+        const uint16_t oursThere = AttackMap[Us][promotion];
+        const uint16_t theirsThere = AttackMap[Them][promotion];
+        if (CountOf(oursThere) + rookExtra >= CountOf(theirsThere)
+            || static_cast<int16_t>(oursThere) > static_cast<int16_t>(theirsThere))
+            total += 2 * rank;
+        const int caught = Caught<Us>(ps);
+        if (!enemyRookBehind && caught == 0) {
+            if (PathFree<Us>(stop, promotion, rookExtra)) {
+                PasserDangerCount[Them] += 2;
+                total += FreePathTable[PieceLast[Them]];
+            }
+        } else if (caught != 0) {
+            total += CaughtPenalty[rank];
+        }
+    }
+
+    if (rank >= 4)
+        total += OwnKingTable[OwnKingDistance<Us>(ps, stop)];
+
+    if (blockers != 10 && KingDistance[ownKing][stop] <= 1) {
+        total += 3 * KingEscortTable[rank] / 2;
+        if (KingDistance[ownKing][promotion] == 1) {
+            total += 35;
+            if (PieceLast[Them] < 3)
+                total += 90 - 40 * PieceLast[Them];
+        }
+    }
+    return total;
+}
+
+template <int Us>
+int Passers() {
+    constexpr int Them = Us ^ 1;
+    constexpr int Up = Us == White ? 8 : -8;
+    int total = 0;
+    for (int file = 0; file < 8; ++file) {
+        if (PawnFileCount[Us][file] == 0)
+            continue;
+        NoteExtremeFile<Us>(file);
+        if (!FilePassed(Us, file))
+            continue;
+        const int ps = FrontPawnSquare(Us, file);
+        const int rank = RelativeRank(Us, ps);
+        const int base = PassedBase[rank];
+        total += base;
+
+        const uint16_t theirs = AttackMap[Them][ps];
+        const uint16_t ours = AttackMap[Us][ps];
+        if (rank >= HangingRank[Us] && CountOf(theirs) > CountOf(ours)
+            && (static_cast<int16_t>(theirs) < static_cast<int16_t>(ours) || ours == 0))
+            HangingPieceCount[Us] += rank >= 5 ? 2 : 1;
+
+        if ((PawnFileFlags[Us][file] & PawnFlagDoubled) != 0)
+            total -= 24;
+        PasserDangerCount[Them] += (rank >= 5) + (rank >= 6);
+        if (AggressiveStyle != 0 && RootSide == Us)
+            total += 7 * rank;
+        LastPassedSquare[Us] = static_cast<int8_t>(ps);
+
+        if (Phase == 0) {
+            for (int sq = ps + Up; sq >= 0 && sq < 64; sq += Up) {
+                if (SquareColor[sq] == Them) {
+                    total += PathBlockedTable[rank];
+                    break;
+                }
+            }
+        } else {
+            total += PasserSurroundings<Us>(ps, rank, base);
+        }
+
+        if (PawnAttackCount[Us][ps] > 0)
+            total += PawnProtectedTable[rank];
+        if (file < 7 && FilePassed(Us, file + 1))
+            total += 25;
+    }
+    return total;
+}
+
+// Pure pawn endings: the kings' race to the stop square, and the fewest moves an unstoppable
+// passer needs.
+template <int Us>
+int EndgamePassers() {
+    constexpr int Them = Us ^ 1;
+    constexpr int Up = Us == White ? 8 : -8;
+    const int ownKing = PieceList[Us][0];
+    const int enemyKing = PieceList[Them][0];
+    int total = 0;
+    for (int file = 0; file < 8; ++file) {
+        if (PawnFileCount[Us][file] == 0)
+            continue;
+        NoteExtremeFile<Us>(file);
+        if (!FilePassed(Us, file))
+            continue;
+        const int ps = FrontPawnSquare(Us, file);
+        const int rank = RelativeRank(Us, ps);
+        const int stop = ps + Up;
+        const int promotion = PromotionSquareOf<Us>(file);
+
+        total += 2
+                 * (4 * (TaxiDistance[enemyKing][stop] - TaxiDistance[ownKing][stop])
+                    + PassedBase[rank]);
+        if (KingDistance[ownKing][promotion] <= 1 && KingDistance[ownKing][stop] <= 1)
+            total += 100;
+        if (file < 7 && FilePassed(Us, file + 1))
+            total += 50;
+        LastPassedSquare[Us] = static_cast<int8_t>(ps);
+
+        if (PieceMaterial[White] == 0 && PieceMaterial[Black] == 0 && Caught<Us>(ps) == 0) {
+            int moves = 7 - (rank == 1 ? 2 : rank);
+            // Its own king in front costs the pawn a move.
+            if (FileOf(ownKing) == file && RelativeRank(Us, ownKing) >= rank)
+                moves += 1;
+            if (moves < PromotionDistance[Us]) {
+                PromotionDistance[Us] = static_cast<int8_t>(moves);
+                PromotionSquare[Us] = static_cast<int8_t>(promotion);
+            }
+        }
+    }
+    return total;
+}
+
+// A passer on the colour's outermost pawn file, beyond all enemy pawns on that wing.
+template <int Us>
+bool OutsidePasser() {
+    constexpr int Them = Us ^ 1;
+    const int left = LeftmostPawnFile[Us];
+    const int right = RightmostPawnFile[Us];
+    if (left >= 0 && FilePassed(Us, left) && left <= 3 && left < LeftmostPawnFile[Them])
+        return true;
+    return right >= 0 && FilePassed(Us, right) && right >= 4 && right > RightmostPawnFile[Them];
+}
+
+bool BothHaveTwoPawns() {
+    return PawnCount[White] >= 2 && PawnCount[Black] >= 2;
+}
+
+template <int Us>
+int OutsideBonus() {
+    constexpr int Them = Us ^ 1;
+    if (!HasPasser(Us) || !OutsidePasser<Us>())
+        return 0;
+    return OutsidePasserTable[PieceLast[Them]];
+}
+
+// The pawn ending's outside-passer bonus, and 50 for the only side with a passer. Black gets
+// the 50 whether or not its passer is an outside one; white only with an outside passer.
+template <int Us>
+int EndgameOutsideBonus() {
+    constexpr int Them = Us ^ 1;
+    if (!HasPasser(Us))
+        return 0;
+    const bool outside = OutsidePasser<Us>();
+    int bonus = outside ? OutsidePasserTable[PieceLast[Them]] : 0;
+    bool alone = !HasPasser(Them);
+    if constexpr (Us == White)
+        alone = alone && outside;
+    if (alone)
+        bonus += 50;
+    return bonus;
+}
+
+}  // namespace
+
+void EvaluatePassedPawns() {
+    PassedPawnScore[White] = static_cast<int16_t>(HasPasser(White) ? Passers<White>() : 0);
+    PassedPawnScore[Black] = static_cast<int16_t>(HasPasser(Black) ? Passers<Black>() : 0);
+    if (BothHaveTwoPawns()) {
+        PassedPawnScore[White] =
+            static_cast<int16_t>(PassedPawnScore[White] + OutsideBonus<White>());
+        PassedPawnScore[Black] =
+            static_cast<int16_t>(PassedPawnScore[Black] + OutsideBonus<Black>());
+    }
+    if (PassedPawnsWeight != 100)
+        for (int c = White; c <= Black; ++c)
+            PassedPawnScore[c] = static_cast<int16_t>(static_cast<int32_t>(PassedPawnScore[c])
+                                                      * PassedPawnsWeight / 100);
+}
+
+void EvaluateEndgamePassedPawns() {
+    PassedPawnScore[White] = static_cast<int16_t>(HasPasser(White) ? EndgamePassers<White>() : 0);
+    PassedPawnScore[Black] = static_cast<int16_t>(HasPasser(Black) ? EndgamePassers<Black>() : 0);
+    if (BothHaveTwoPawns()) {
+        PassedPawnScore[White] =
+            static_cast<int16_t>(PassedPawnScore[White] + EndgameOutsideBonus<White>());
+        PassedPawnScore[Black] =
+            static_cast<int16_t>(PassedPawnScore[Black] + EndgameOutsideBonus<Black>());
+    }
+}
+
+int PasserCaught(int sq, int colour) {
+    return colour == White ? Caught<White>(sq) : Caught<Black>(sq);
 }
 
 }  // namespace tarvix
