@@ -93,6 +93,27 @@ const EndgameCase KingPawnKingCases[] = {
 INSTANTIATE_TEST_SUITE_P(KingPawnKing, ExactScoreTest, testing::ValuesIn(KingPawnKingCases),
                          CaseName);
 
+// Pawn endings counted term by term. The root side (to move) has -25 from the tempo, lacking a
+// queen and the late-endgame urge; the rest comes from the passed pawns (PS), the king table
+// (KT), +600 per unstoppable passer and the races.
+const EndgameCase PawnEndingCases[] = {
+    // Only white has a pawn, and it outruns the king: 600 + PS 120, no pawn material; black
+    // (to move, behind) has -40.
+    {"RunawayPawnWithoutMaterial", "8/8/8/8/P7/8/6k1/K7 b - - 0 1", -(720 + 40)},
+    // Three moves against four, white to move: +500. PS 140 and 112, KT -55 each.
+    {"RaceWonByATempo", "7k/8/8/1P4p1/8/8/8/K7 w - - 0 1", -25 + 140 - 112 + 500},
+    // Both queen next move; black's queen on h1 checks the king on a1: +500. PS 316 and 416
+    // (black's king escorts its pawn), KT -55 and -20, and white's king is a tempo farther
+    // from its pawn than black's: -70.
+    {"RaceQueeningWithCheck", "8/P7/8/8/8/8/6kp/K7 b - - 0 1",
+     (-25 + 416 - 20 + 600 + 500) - (316 - 55 + 600 - 70)},
+    // Black queens first on g1 but neither checks nor stops b8: no bonus. PS 124 and 196, KT -20
+    // and -55, both kings too far from their own pawn: -70 each.
+    {"RaceWithoutTheQueenDeciding", "8/8/7K/1P6/8/6p1/8/k7 w - - 0 1",
+     (-25 + 124 - 20 + 600 - 70) - (196 - 55 + 600 - 70)},
+};
+INSTANTIATE_TEST_SUITE_P(PawnEndings, ExactScoreTest, testing::ValuesIn(PawnEndingCases), CaseName);
+
 // Drawn balances are 0 and are not cached.
 TEST_F(EndgameTest, RecognisedDrawsAreZeroAndNotCached) {
     const char* const fens[] = {
@@ -133,11 +154,8 @@ TEST_P(MirroredScoreTest, FlippedPositionScoresTheSame) {
 }
 
 const EndgameCase MirroredCases[] = {
-    {"RunawayPawn", "8/8/8/8/P7/8/6k1/K7 b - - 0 1", 0},
     {"RunawayPawnTwoFiles", "8/8/8/8/PP6/8/6k1/K7 w - - 0 1", 0},
     {"RaceWithTheQueenStoppingThePawn", "8/8/K7/P7/8/8/7p/5k2 w - - 0 1", 0},
-    {"RaceQueeningWithCheck", "8/P7/8/8/8/8/6kp/K7 b - - 0 1", 0},
-    {"RaceOneTempoApart", "8/8/7K/1P6/8/6p1/8/k7 w - - 0 1", 0},
     {"KingsOutsideOnTheQueenside", "8/5ppp/k7/8/8/1K6/5PPP/8 w - - 0 1", 0},
     {"KingsOutsideOnTheKingside", "8/ppp5/7k/8/8/6K1/PPP5/8 b - - 0 1", 0},
     {"OnePawnEach", "8/2k5/8/2p5/8/5P2/4K3/8 w - - 0 1", 0},
