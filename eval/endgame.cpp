@@ -380,7 +380,15 @@ int PawnEnding(int side) {
 }  // namespace
 
 int BishopKnightMate(int kS, int kW, int bishop) {
-    return BishopCornerTable[SquareShade[bishop]][kW] - KingDistance[kS][kW];
+    // The corner table alone is nearly flat away from the mating corners, where the bare king
+    // then stays for fifty moves; each step nearer to a mating corner is worth 10 more.
+    const int near = SquareShade[bishop] == 1
+                         ? std::min(KingDistance[kW][A1], KingDistance[kW][H8])
+                         : std::min(KingDistance[kW][A8], KingDistance[kW][H1]);
+    // The strong king must come near to help: beyond two steps, each step costs 3.
+    const int distance = KingDistance[kS][kW];
+    return BishopCornerTable[SquareShade[bishop]][kW] - 10 * near - distance
+           - 2 * std::max(distance - 2, 0);
 }
 
 int EvaluateKingPawnKing(int c, int p) {
