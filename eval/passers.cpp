@@ -17,10 +17,10 @@ namespace {
 
 // By relative rank.
 constexpr int PassedBase[8] = {0, 25, 25, 40, 62, 106, 138, 0};
-constexpr int PathBlockedTable[8] = {0, 0, 0, -10, -10, -15, -20, 0};  // or stop square lost
+constexpr int PathBlockedTable[8] = {0, 0, 0, -10, -10, -15, -20, 0};  // or the stop square lost
 constexpr int KingEscortTable[8] = {0, 0, 0, 10, 15, 35, 55, 0};
 constexpr int PawnProtectedTable[8] = {0, 0, 0, 10, 35, 45, 45, 0};
-// A passer the enemy king catches keeps two thirds of its base value.
+// A passer the enemy king catches loses a third of its base value.
 constexpr std::array<int, 8> CaughtPenalty = [] {
     std::array<int, 8> t{};
     for (int rank = 0; rank < 8; ++rank)
@@ -72,6 +72,26 @@ void NoteExtremeFile(int file) {
         LeftmostPawnFile[Us] = static_cast<int8_t>(file);
     if (file > RightmostPawnFile[Us])
         RightmostPawnFile[Us] = static_cast<int8_t>(file);
+}
+
+// Calls visit(file, front square, relative rank) for each passed file of the colour from the
+// a-file on, keeping its extreme pawn files true on the way.
+template <int Us, typename Visit>
+void ForEachPasser(Visit&& visit) {
+    for (int file = 0; file < 8; ++file) {
+        if (PawnFileCount[Us][file] == 0)
+            continue;
+        NoteExtremeFile<Us>(file);
+        if (!FilePassed(Us, file))
+            continue;
+        const int ps = FrontPawnSquare(Us, file);
+        visit(file, ps, RelativeRank(Us, ps));
+    }
+}
+
+// A passed pawn on the next file towards h: the pair is connected.
+inline bool PassedBeside(int side, int file) {
+    return file < 7 && FilePassed(side, file + 1);
 }
 
 // A piece of kind and colour side on the passer's file behind ps.
@@ -224,14 +244,7 @@ int Passers() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
     int total = 0;
-    for (int file = 0; file < 8; ++file) {
-        if (PawnFileCount[Us][file] == 0)
-            continue;
-        NoteExtremeFile<Us>(file);
-        if (!FilePassed(Us, file))
-            continue;
-        const int ps = FrontPawnSquare(Us, file);
-        const int rank = RelativeRank(Us, ps);
+    ForEachPasser<Us>([&](int file, int ps, int rank) {
         const int base = PassedBase[rank];
         total += base;
 
@@ -261,9 +274,9 @@ int Passers() {
 
         if (PawnAttackCount[Us][ps] > 0)
             total += PawnProtectedTable[rank];
-        if (file < 7 && FilePassed(Us, file + 1))
+        if (PassedBeside(Us, file))
             total += 25;
-    }
+    });
     return total;
 }
 
@@ -276,14 +289,7 @@ int EndgamePassers() {
     const int ownKing = PieceList[Us][0];
     const int enemyKing = PieceList[Them][0];
     int total = 0;
-    for (int file = 0; file < 8; ++file) {
-        if (PawnFileCount[Us][file] == 0)
-            continue;
-        NoteExtremeFile<Us>(file);
-        if (!FilePassed(Us, file))
-            continue;
-        const int ps = FrontPawnSquare(Us, file);
-        const int rank = RelativeRank(Us, ps);
+    ForEachPasser<Us>([&](int file, int ps, int rank) {
         const int stop = ps + Up;
         const int promotion = PromotionSquareOf<Us>(file);
 
@@ -292,7 +298,7 @@ int EndgamePassers() {
                     + PassedBase[rank]);
         if (KingDistance[ownKing][promotion] <= 1 && KingDistance[ownKing][stop] <= 1)
             total += 100;
-        if (file < 7 && FilePassed(Us, file + 1))
+        if (PassedBeside(Us, file))
             total += 50;
         LastPassedSquare[Us] = static_cast<int8_t>(ps);
 
@@ -306,7 +312,7 @@ int EndgamePassers() {
                 PromotionSquare[Us] = static_cast<int8_t>(promotion);
             }
         }
-    }
+    });
     return total;
 }
 
@@ -350,17 +356,26 @@ int EndgameOutsideBonus() {
     return bonus;
 }
 
+// Both colours' passers, with the outside-passer terms once both have two pawns or more.
+template <bool PawnEnding>
+void ScorePassers() {
+    int total[2] = {0, 0};
+    if (HasPasser(White))
+        total[White] = PawnEnding ? EndgamePassers<White>() : Passers<White>();
+    if (HasPasser(Black))
+        total[Black] = PawnEnding ? EndgamePassers<Black>() : Passers<Black>();
+    if (BothHaveTwoPawns()) {
+        total[White] += PawnEnding ? EndgameOutsideBonus<White>() : OutsideBonus<White>();
+        total[Black] += PawnEnding ? EndgameOutsideBonus<Black>() : OutsideBonus<Black>();
+    }
+    PassedPawnScore[White] = static_cast<int16_t>(total[White]);
+    PassedPawnScore[Black] = static_cast<int16_t>(total[Black]);
+}
+
 }  // namespace
 
 void EvaluatePassedPawns() {
-    PassedPawnScore[White] = static_cast<int16_t>(HasPasser(White) ? Passers<White>() : 0);
-    PassedPawnScore[Black] = static_cast<int16_t>(HasPasser(Black) ? Passers<Black>() : 0);
-    if (BothHaveTwoPawns()) {
-        PassedPawnScore[White] =
-            static_cast<int16_t>(PassedPawnScore[White] + OutsideBonus<White>());
-        PassedPawnScore[Black] =
-            static_cast<int16_t>(PassedPawnScore[Black] + OutsideBonus<Black>());
-    }
+    ScorePassers<false>();
     if (PassedPawnsWeight != 100)
         for (int c = White; c <= Black; ++c)
             PassedPawnScore[c] = static_cast<int16_t>(static_cast<int32_t>(PassedPawnScore[c])
@@ -368,14 +383,7 @@ void EvaluatePassedPawns() {
 }
 
 void EvaluateEndgamePassedPawns() {
-    PassedPawnScore[White] = static_cast<int16_t>(HasPasser(White) ? EndgamePassers<White>() : 0);
-    PassedPawnScore[Black] = static_cast<int16_t>(HasPasser(Black) ? EndgamePassers<Black>() : 0);
-    if (BothHaveTwoPawns()) {
-        PassedPawnScore[White] =
-            static_cast<int16_t>(PassedPawnScore[White] + EndgameOutsideBonus<White>());
-        PassedPawnScore[Black] =
-            static_cast<int16_t>(PassedPawnScore[Black] + EndgameOutsideBonus<Black>());
-    }
+    ScorePassers<true>();
 }
 
 int PasserCaught(int sq, int colour) {

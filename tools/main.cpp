@@ -1,4 +1,4 @@
-// tarvix-tools: developer tools that share the engine's code (perft, divide, bench).
+// tarvix-tools: developer tools that share the engine's code (perft, divide, bench, eval).
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +11,11 @@ int main(int argc, char** argv) {
         return tarvix::RunPerft(argc - 2, argv + 2, true);
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0)
         return tarvix::RunBench(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "eval") == 0)
+        return tarvix::RunEval(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
                          "       tarvix-tools divide DEPTH [FEN]\n"
-                         "       tarvix-tools bench [DEPTH]\n");
+                         "       tarvix-tools bench [DEPTH]\n"
+                         "       tarvix-tools eval [FEN]\n");
     return 2;
 }

@@ -11,7 +11,6 @@
 #include "position/notation.h"
 #include "position/perft.h"
 #include "position/position.h"
-#include "position/setup.h"
 #include "shell/init.h"
 #include "tools/tools.h"
 
@@ -20,17 +19,6 @@ namespace tarvix {
 namespace {
 
 constexpr int MaxPerftDepth = 20;
-
-// Joins the FEN words given as separate arguments into one set-up text.
-bool BuildSetupText(int argc, char** argv, char* text, int size) {
-    int n = std::snprintf(text, size, "setboard");
-    for (int i = 0; i < argc; ++i) {
-        n += std::snprintf(text + n, size - n, " %s", argv[i]);
-        if (n >= size)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -48,15 +36,8 @@ int RunPerft(int argc, char** argv, bool divide) {
         std::fprintf(stderr, "perft: the engine tables could not be allocated\n");
         return 1;
     }
-    if (argc > 1) {
-        char text[4096];
-        const char* reason = nullptr;
-        if (!BuildSetupText(argc - 1, argv + 1, text, sizeof(text))
-            || SetupPosition(text, &reason) == 0) {
-            std::fprintf(stderr, "perft: invalid FEN: %s\n", reason ? reason : "too long");
-            return 2;
-        }
-    }
+    if (argc > 1 && !SetUpFromArguments("perft", argc - 1, argv + 1))
+        return 2;
 
     const int side = SideToMove;
     Ply = 1;

@@ -6,5 +6,10 @@ namespace tarvix {
 // Each takes the arguments after the sub-command name and returns the process exit status.
 int RunPerft(int argc, char** argv, bool divide);
 int RunBench(int argc, char** argv);
+int RunEval(int argc, char** argv);
+
+// Sets up the position from the FEN words given as separate arguments; false, after saying why
+// on standard error under the tool's name, when they describe no legal position.
+bool SetUpFromArguments(const char* tool, int argc, char** argv);
 
 }  // namespace tarvix

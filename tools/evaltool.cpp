@@ -1,0 +1,156 @@
+// eval: one evaluation of a position, shown term group by term group, for tuning the weights and
+// checking terms by hand. It runs the engine's own evaluation and reads its workspace.
+#include <cstdio>
+
+#include "eval/caches.h"
+#include "eval/eval.h"
+#include "eval/evaluate.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "shell/init.h"
+#include "shell/shell.h"
+#include "tools/tools.h"
+
+namespace tarvix {
+
+namespace {
+
+const char* ExitName(int exitTaken) {
+    switch (exitTaken) {
+    case ExitKnowledgeOff:
+        return "knowledge off (material only)";
+    case ExitLazy:
+        return "lazy";
+    case ExitCache:
+        return "cache";
+    case ExitLateEndgame:
+        return "late endgame";
+    case ExitFull:
+        return "full";
+    default:
+        return "unknown";
+    }
+}
+
+const char* ThreatName(int code) {
+    switch (code) {
+    case ThreatQuiet:
+        return "quiet";
+    case ThreatHangingPawns:
+        return "more hanging pawns";
+    case ThreatEnPrise:
+        return "a piece en prise";
+    case ThreatQueen:
+        return "queen threatened";
+    case ThreatKing:
+        return "king under threat";
+    case ThreatSeveral:
+        return "several hanging pieces or dangerous passers";
+    case ThreatOpponentOnly:
+        return "quiet, but the opponent is threatened";
+    default:
+        return "unknown";
+    }
+}
+
+// The position's root context as the think driver sets it before a search, outside the
+// iterations, so that no lazy exit is taken.
+void SetRootContextOfSearch(int side) {
+    MaterialCensus();
+    RootSide = static_cast<uint8_t>(side);
+    RootLosing = 0;
+    RootPieceMaterial[White] = PieceMaterial[White];
+    RootPieceMaterial[Black] = PieceMaterial[Black];
+    Iteration = 0;
+    Ply = 1;
+}
+
+void PrintRow(const char* name, int white, int black, int difference) {
+    std::printf("%-26s %7d %7d %11d\n", name, white, black, difference);
+}
+
+}  // namespace
+
+int RunEval(int argc, char** argv) {
+    if (!EnsureEngineReady()) {
+        std::fprintf(stderr, "eval: the engine tables could not be allocated\n");
+        return 1;
+    }
+    if (argc > 0 && !SetUpFromArguments("eval", argc, argv))
+        return 1;
+
+    const int side = SideToMove;
+    SetRootContextOfSearch(side);
+    ClearPawnTable();
+    ClearScoreTable();
+    const int total = Evaluate(side, ThreatAwareCall, -9999, 9999);
+
+    // The groups the full evaluation weighs and sums; what the total holds beyond them is the
+    // hanging-piece penalty there, and the late-endgame rules in the late endgame.
+    struct Group {
+        const char* name;
+        const int16_t* score;
+    };
+    const Group groups[] = {
+        {"pawn structure", PawnStructureScore},
+        {"passed pawns", PassedPawnScore},
+        {"king safety", KingSafetyScore},
+        {"mobility", MobilityScore},
+        {"pieces", PieceScore},
+        {"threats and hanging", TacticsScore},
+    };
+    const bool lateEndgame = Phase == 3;
+    const bool knowledgeOff = EvalExit == ExitKnowledgeOff;
+
+    std::printf("side to move %s, phase %d, exit %s, threat code %d (%s)\n",
+                side == White ? "white" : "black", Phase, ExitName(EvalExit), ThreatCode,
+                ThreatName(ThreatCode));
+    std::printf("the difference is %s, the side to move's view; the rows add up to the total\n",
+                side == White ? "white - black" : "black - white");
+    std::printf("%-26s %7s %7s %11s\n", "term group", "white", "black", "difference");
+
+    int sum = 0;
+    auto row = [&](const char* name, int white, int black) {
+        const int difference = side == White ? white - black : black - white;
+        PrintRow(name, white, black, difference);
+        sum += difference;
+    };
+    row("material", Material[White], Material[Black]);
+    int rest[2] = {0, 0};
+    if (!knowledgeOff) {
+        row("material adjustments", MaterialAdjust[White], MaterialAdjust[Black]);
+        for (int c = White; c <= Black; ++c)
+            rest[c] = PositionalTotal[c] - (lateEndgame ? MaterialAdjust[c] : 0);
+        for (const Group& g : groups) {
+            // Outside the late endgame the hanging-piece penalty joins the tactics row.
+            int white = g.score[White], black = g.score[Black];
+            rest[White] -= white;
+            rest[Black] -= black;
+            if (!lateEndgame && g.score == TacticsScore) {
+                white += rest[White];
+                black += rest[Black];
+                rest[White] = rest[Black] = 0;
+            }
+            row(g.name, white, black);
+        }
+    }
+    if (lateEndgame && !knowledgeOff) {
+        // A recognised ending may set the score outright; its remainder is not split by colour.
+        const int difference = total - sum;
+        const int split = side == White ? rest[White] - rest[Black] : rest[Black] - rest[White];
+        if (split == difference)
+            row("late endgame", rest[White], rest[Black]);
+        else
+            std::printf("%-26s %7s %7s %11d\n", "late endgame", "-", "-", difference);
+        sum = total;
+    }
+    std::printf("%-26s %7s %7s %11d\n", "total", "", "", total);
+    if (sum != total) {
+        std::fprintf(stderr, "eval: the rows add up to %d, not to the total %d\n", sum, total);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tarvix
