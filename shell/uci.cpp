@@ -234,6 +234,11 @@ void SetupGamePosition(const char* line) {
 }
 
 void HandleCommand(const char* line) {
+    // "ucinewgame" would pass the prefix test of "uci", and an interface that gets an "uciok"
+    // for it answers with "isready" and "ucinewgame" again, for ever. It needs no reply: the
+    // interface sends "position" and "isready" behind it.
+    if (StartsWith(line, "ucinewgame"))
+        return;
     if (StartsWith(line, "uci")) {
         std::fputs(UciReply, stdout);
         std::fflush(stdout);
