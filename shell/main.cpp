@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -108,7 +107,6 @@ int main(int argc, char** argv) {
         CommandLoop();
     while (QuitFlag == 0);
 
-    CloseBook();
-    ReleaseEngine();
+    ShutDownEngine();
     return 0;
 }

@@ -104,7 +104,7 @@ void SetInfinite() {
 
 // Ends the program after a failed initialisation: exit status 0, no reply.
 [[noreturn]] void ExitUninitialised() {
-    ReleaseEngine();
+    ShutDownEngine();
     std::exit(0);
 }
 

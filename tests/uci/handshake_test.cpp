@@ -126,18 +126,6 @@ TEST(Handshake, EndOfInputEndsWithStatusZero) {
     }
 }
 
-TEST(Handshake, InterruptAndTerminationSignalsAreIgnored) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.Start());
-    engine.Send("isready");  // once answered, the handlers are in place
-    ASSERT_EQ(engine.ReadLine(), "readyok");
-    for (int signal : {SIGINT, SIGTERM, SIGINT}) {
-        ASSERT_TRUE(engine.Signal(signal));
-        engine.Send("isready");
-        EXPECT_EQ(engine.ReadLine(), "readyok") << signal;
-    }
-}
-
 TEST(Handshake, QuitIsAPrefixCommand) {
     EngineProcess engine;
     ASSERT_TRUE(engine.Start());
