@@ -180,6 +180,9 @@ void PollInput(int mode) {
     if (PollStandardInput != 0 && InputAvailable() != 0 && StopFlag == 0 && AbortFlag == 0)
         HandleSearchInput();
     NextPollNodes = NodeCount + PollNodeInterval;
+    // A node limit gets a poll of its own at the node that reaches it.
+    if (NodeLimit != 0 && NextPollNodes >= NodeLimit)
+        NextPollNodes = NodeLimit - 1;
 }
 
 }  // namespace tarvix
