@@ -11,8 +11,18 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # `make run` starts the engine.
 POLYGLOT_BOOK := /usr/share/games/gnuchess/book.bin
 BOOK_PLIES := 40
+TESTS ?= ON
 
-.PHONY: all deps build book run test test-release test-asan format-check clean
+# Installation: `make install` (PREFIX, DESTDIR honoured), `make uninstall`. The engine is built
+# to look for its book in DATADIR when the working directory has none.
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+DATADIR ?= $(PREFIX)/share/tarvix
+MANDIR ?= $(PREFIX)/share/man/man6
+INSTALL_TEST_BUILD := build-install
+
+.PHONY: all deps build book run test test-release test-asan test-install format-check clean \
+	install uninstall
 
 all: build
 
@@ -29,7 +39,8 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVIX_WERROR=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVIX_WERROR=ON -DTARVIX_TESTS=$(TESTS) \
+	    -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTARVIX_DATADIR=$(DATADIR)
 	cmake --build $(BUILD) -j$(JOBS)
 	@$(MAKE) --no-print-directory book
 
@@ -42,7 +53,7 @@ $(BUILD)/Tarvx.boo: $(POLYGLOT_BOOK) $(BUILD)/tarvix-tools
 run: build
 	cd $(BUILD) && ./tarvix
 
-test: deps format-check test-release test-asan
+test: deps format-check test-release test-asan test-install
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -53,8 +64,27 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# A build of its own, made for a prefix inside it, is installed there and into a staging DESTDIR.
+test-install: deps
+	$(MAKE) --no-print-directory build BUILD=$(INSTALL_TEST_BUILD) TESTS=OFF \
+	    PREFIX=$(abspath $(INSTALL_TEST_BUILD))/prefix
+	tests/install/check_install.sh $(INSTALL_TEST_BUILD) $(abspath $(INSTALL_TEST_BUILD))/prefix
+
+install: build
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)
+	install -m 755 $(BUILD)/tarvix $(BUILD)/tarvix-tools $(DESTDIR)$(BINDIR)/
+	install -m 644 $(BUILD)/tarvix.6 $(DESTDIR)$(MANDIR)/tarvix.6
+	if [ -f $(BUILD)/Tarvx.boo ]; then \
+	    install -d $(DESTDIR)$(DATADIR) && install -m 644 $(BUILD)/Tarvx.boo $(DESTDIR)$(DATADIR)/; \
+	fi
+
+uninstall:
+	rm -f $(DESTDIR)$(BINDIR)/tarvix $(DESTDIR)$(BINDIR)/tarvix-tools \
+	    $(DESTDIR)$(MANDIR)/tarvix.6 $(DESTDIR)$(DATADIR)/Tarvx.boo
+	if [ -d $(DESTDIR)$(DATADIR) ]; then rmdir --ignore-fail-on-non-empty $(DESTDIR)$(DATADIR); fi
+
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(INSTALL_TEST_BUILD)

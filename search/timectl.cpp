@@ -139,6 +139,11 @@ void UpdateElapsedTime() {
 }
 
 bool ClockCheck(bool quiescence) {
+    // A node limit ends the search in any iteration, as "stop" does.
+    if (NodeLimit != 0 && NodeCount >= NodeLimit) {
+        StopFlag = 1;
+        return true;
+    }
     if (ClockNearlyGone()) {
         StopFlag = 1;
         return true;

@@ -34,6 +34,7 @@ int16_t MovesToGo[2] = {1, 1};
 int16_t ControlMoves = 1;
 int32_t Increment = 0;
 int8_t MaxDepth = 50;
+uint32_t NodeLimit = 0;
 int32_t ElapsedTime = 0;
 int8_t Iteration = 0;
 

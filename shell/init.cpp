@@ -189,6 +189,11 @@ void ReleaseEngine() {
     TbRelease();
 }
 
+void ShutDownEngine() {
+    CloseBook();
+    ReleaseEngine();  // closes the learning file too
+}
+
 bool EnsureEngineReady() {
     if (EngineReady != 0)
         return true;

@@ -26,6 +26,9 @@ void FreeHashTables();
 // the smallest size (HashMegabytes 0), so the tables are always usable afterwards.
 void ResizeHashTables();
 void ReleaseEngine();
+// The end of every run that got past the command line, after "quit", the end of input, SIGTERM
+// or a failed initialisation: closes the files the engine keeps open and frees the tables.
+void ShutDownEngine();
 
 // Makes the engine ready as the first "isready" does; returns false when initialisation failed
 // (the caller then ends the program with status 0).

@@ -91,6 +91,9 @@ int InputAvailable() {
 
 int ReadLine(char* destination, int block) {
     destination[0] = '\0';
+    // After a termination request a blocking reader takes no more lines: the engine is ending.
+    if (block != 0 && TerminationRequested())
+        return -1;
     if (!LinePending()) {
         if (block == 0) {
             if (InputAvailable() == 0)
@@ -170,10 +173,16 @@ void PollInput(int mode) {
     ElapsedTime = elapsed < 0 ? 0 : elapsed;
     if (mode == 2)
         return;
+    // A termination request ends the search and the program as "quit" does.
+    if (TerminationRequested() && QuitFlag == 0)
+        HandleSearchLine("quit");
     // With a stop under way nothing more is read; the input waits for the command loop.
     if (PollStandardInput != 0 && InputAvailable() != 0 && StopFlag == 0 && AbortFlag == 0)
         HandleSearchInput();
     NextPollNodes = NodeCount + PollNodeInterval;
+    // A node limit gets a poll of its own at the node that reaches it.
+    if (NodeLimit != 0 && NextPollNodes >= NodeLimit)
+        NextPollNodes = NodeLimit - 1;
 }
 
 }  // namespace tarvix

@@ -7,7 +7,7 @@ int Tokenize(const char* line);
 int ReadInput();
 int InputAvailable();
 // 1 with a line in destination (LineSize bytes); 0 when non-blocking and no line is ready;
-// -1 when blocking and the input has ended.
+// -1 when blocking and the input has ended or termination was requested.
 int ReadLine(char* destination, int block);
 // Acts on the commands a search honours ("quit", "stop", "isready", "ponderhit") in line.
 void HandleSearchLine(const char* line);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -87,6 +86,37 @@ void ReadSizeArguments(int argumentCount, char** arguments) {
     }
 }
 
+constexpr const char* UsageText =
+    "Usage: tarvix [TRANSPOSITION-ENTRIES SCORE-ENTRIES]\n"
+    "       tarvix --help | --version\n"
+    "\n"
+    "Tarvix is a UCI chess engine: a chess interface starts it and talks to it over standard\n"
+    "input and output. By hand, \"uci\", \"isready\", \"position startpos\", \"go depth 10\"\n"
+    "and \"quit\" make a first session.\n"
+    "\n"
+    "The two optional numbers are table sizes; they are checked and then superseded by the\n"
+    "\"Hash\" option at the first \"isready\".\n"
+    "\n"
+    "Files: the opening book \"Tarvx.boo\", looked for in the working directory and then in\n"
+    "%s; the learning file \"TARVX.LRN\" in the working directory.\n"
+    "Manual: man 6 tarvix\n";
+
+// "--help" and "--version" answer on standard output and end the program; any other first
+// argument is left to the size arguments. Returns false when the program goes on.
+bool AnswerInformationRequest(int argumentCount, char** arguments) {
+    if (argumentCount < 2)
+        return false;
+    if (std::strcmp(arguments[1], "--version") == 0) {
+        std::printf("Tarvix %s\n", TARVIX_VERSION);
+        return true;
+    }
+    if (std::strcmp(arguments[1], "--help") == 0) {
+        std::printf(UsageText, TARVIX_DATADIR);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 }  // namespace tarvix
 
@@ -101,6 +131,8 @@ int main(int argc, char** argv) {
     EngineReady = 0;
     QuitFlag = 0;
 
+    if (AnswerInformationRequest(argc, argv))
+        return 0;
     ReadSizeArguments(argc, argv);
     InstallSignalHandlers();
 
@@ -108,7 +140,6 @@ int main(int argc, char** argv) {
         CommandLoop();
     while (QuitFlag == 0);
 
-    CloseBook();
-    ReleaseEngine();
+    ShutDownEngine();
     return 0;
 }

@@ -40,6 +40,10 @@ extern int16_t MovesToGo[2];
 extern int16_t ControlMoves;
 extern int32_t Increment;
 extern int8_t MaxDepth;  // iteration limit: the requested depth minus 4
+// Searched nodes at which "go nodes" stops, 0 for no limit. Reports print twice the searched
+// nodes, so this is half the number the interface asked for.
+extern uint32_t NodeLimit;
+constexpr uint32_t MaxNodeLimit = 0xF0000000;  // stays clear of the 32-bit node counter's wrap
 extern int32_t ElapsedTime;
 extern int8_t Iteration;
 

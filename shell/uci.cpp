@@ -100,11 +100,23 @@ void SetInfinite() {
     GoMode = 7;
     TimeControlOn = 0;
     ControlMoves = 1;
+    NodeLimit = 0;
+}
+
+// "go nodes": a search without a clock that ends by itself, like a fixed-depth one, once the
+// reported node count reaches the value. A value below 1 means the smallest search.
+void SetNodeLimit(const char* text) {
+    const long long reported = std::strtoll(text, nullptr, 10);
+    const long long searched = reported / 2 + reported % 2;
+    NodeLimit = Saturate<uint32_t>(searched, 1, MaxNodeLimit);
+    GoMode = 4;
+    TimeControlOn = 0;
+    ControlMoves = 1;
 }
 
 // Ends the program after a failed initialisation: exit status 0, no reply.
 [[noreturn]] void ExitUninitialised() {
-    ReleaseEngine();
+    ShutDownEngine();
     std::exit(0);
 }
 
@@ -153,6 +165,7 @@ void ParseGo(const char* line) {
     ControlMoves = 1;
     Increment = 0;
     MaxDepth = 50;
+    NodeLimit = 0;
     ElapsedTime = 0;
     Iteration = 0;
 
@@ -176,8 +189,7 @@ void ParseGo(const char* line) {
         } else if (Is(token, "depth") || Is(token, "mate")) {
             SetFixedDepth(ReadNumber(ValueAfter(i)));
         } else if (Is(token, "nodes")) {
-            ValueAfter(i);  // a node limit is searched as an infinite search
-            SetInfinite();
+            SetNodeLimit(ValueAfter(i));
         } else if (Is(token, "movetime")) {
             int32_t time = ReadNumber(ValueAfter(i)) / 10;
             TimeControlOn = 1;
@@ -234,6 +246,11 @@ void SetupGamePosition(const char* line) {
 }
 
 void HandleCommand(const char* line) {
+    // "ucinewgame" would pass the prefix test of "uci", and an interface that gets an "uciok"
+    // for it answers with "isready" and "ucinewgame" again, for ever. It needs no reply: the
+    // interface sends "position" and "isready" behind it.
+    if (StartsWith(line, "ucinewgame"))
+        return;
     if (StartsWith(line, "uci")) {
         std::fputs(UciReply, stdout);
         std::fflush(stdout);

@@ -179,6 +179,16 @@ bool EngineProcess::Silent(int timeoutMs) {
     return pending_.empty();
 }
 
+bool EngineProcess::NoLineFor(const std::string& prefix, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < deadline) {
+        auto line = ReadLine(50);
+        if (line && line->rfind(prefix, 0) == 0)
+            return false;
+    }
+    return true;
+}
+
 std::optional<int> EngineProcess::Wait(int timeoutMs) {
     if (status_ || pid_ <= 0)
         return status_;

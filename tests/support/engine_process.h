@@ -48,6 +48,8 @@ class EngineProcess {
     std::optional<std::string> ReadToEnd(int timeoutMs = 5000);
     // True when no output arrives within the time.
     bool Silent(int timeoutMs = 200);
+    // Reads what arrives within the time; true when no line of it begins with prefix.
+    bool NoLineFor(const std::string& prefix, int timeoutMs);
 
     // The exit status (128 + signal number when killed by a signal); nothing when it did not
     // end in time, in which case it is killed.

@@ -69,6 +69,45 @@ TEST_P(CommandLineTest, PrintsTheMessagesAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, testing::ValuesIn(ArgumentCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// "--help" and "--version" answer without reading any input and end with status 0; words that
+// merely resemble them are size arguments as before, which a single argument leaves unread.
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+    struct InformationCase {
+        std::vector<std::string> arguments;
+        std::string begins;
+    };
+    const InformationCase cases[] = {
+        {{"--version"}, "Tarvix " TARVIX_VERSION "\n"},
+        {{"--help"}, "Usage: tarvix [TRANSPOSITION-ENTRIES SCORE-ENTRIES]\n"},
+        {{"--help", "65536", "100000"}, "Usage: tarvix "},
+        {{"--version", "x"}, "Tarvix " TARVIX_VERSION "\n"},
+        {{"--helpme"}, ""},
+        {{"-h"}, ""},
+    };
+    for (const InformationCase& c : cases) {
+        EngineProcess engine(c.arguments);
+        ASSERT_TRUE(engine.Start());
+        const auto output = engine.ReadToEnd(c.begins.empty() ? 300 : 5000);
+        if (c.begins.empty()) {
+            EXPECT_FALSE(output.has_value()) << c.arguments[0] << ": the engine did not wait";
+            engine.CloseInput();
+        } else {
+            ASSERT_TRUE(output.has_value()) << c.arguments[0];
+            EXPECT_EQ(output->rfind(c.begins, 0), 0u) << *output;
+        }
+        EXPECT_EQ(engine.Wait(), 0) << c.arguments[0];
+    }
+}
+
+TEST(CommandLine, HelpNamesTheFilesAndTheirFolders) {
+    EngineProcess engine({"--help"});
+    ASSERT_TRUE(engine.Start());
+    const auto output = engine.ReadToEnd();
+    ASSERT_TRUE(output.has_value());
+    for (const char* text : {"\"Tarvx.boo\"", "\"TARVX.LRN\"", TARVIX_DATADIR, "man 6 tarvix"})
+        EXPECT_NE(output->find(text), std::string::npos) << text << " missing from\n" << *output;
+}
+
 TEST(CommandLine, BannerFollowsTheSizesForItsNumber) {
     EngineProcess engine({"4817", "100000", "0"});
     ASSERT_TRUE(engine.Start());

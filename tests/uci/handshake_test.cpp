@@ -43,13 +43,34 @@ const std::vector<std::string> UciReply = {
     "uciok",
 };
 
-TEST(Handshake, UciAndUcinewgameGetTheFullReply) {
+TEST(Handshake, UciGetsTheFullReplyEveryTime) {
     EngineProcess engine;
     ASSERT_TRUE(engine.Start());
-    for (const char* command : {"uci", "ucinewgame"}) {
+    for (const char* command : {"uci", "uci", "ucifoo"}) {
         engine.Send(command);
         EXPECT_EQ(engine.ReadUntil("uciok"), UciReply) << command;
     }
+    EXPECT_TRUE(engine.Silent());
+}
+
+// The conversation of an interface starting a game: "ucinewgame" is answered by nothing, so that
+// the next reply is the "readyok" of the "isready" behind it, and the game goes on as before.
+TEST(Handshake, UcinewgameGetsNoReply) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    engine.Send("uci");
+    ASSERT_EQ(engine.ReadUntil("uciok"), UciReply);
+    for (const char* command : {"ucinewgame", "ucinewgame", "ucinewgame extra words"}) {
+        engine.Send(command);
+        engine.Send("isready");
+        EXPECT_EQ(engine.ReadLine(), "readyok") << command;
+    }
+    engine.Send("ucinewgame");
+    engine.Send("position startpos moves e2e4");
+    engine.Send("go depth 5");
+    const auto lines = engine.ReadUntil("bestmove", 20000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("bestmove ", 0), 0u) << lines[0];
     EXPECT_TRUE(engine.Silent());
 }
 
@@ -102,18 +123,6 @@ TEST(Handshake, EndOfInputEndsWithStatusZero) {
         engine.CloseInput();
         EXPECT_TRUE(engine.ReadToEnd().has_value()) << input;
         EXPECT_EQ(engine.Wait(), 0) << input;
-    }
-}
-
-TEST(Handshake, InterruptAndTerminationSignalsAreIgnored) {
-    EngineProcess engine;
-    ASSERT_TRUE(engine.Start());
-    engine.Send("isready");  // once answered, the handlers are in place
-    ASSERT_EQ(engine.ReadLine(), "readyok");
-    for (int signal : {SIGINT, SIGTERM, SIGINT}) {
-        ASSERT_TRUE(engine.Signal(signal));
-        engine.Send("isready");
-        EXPECT_EQ(engine.ReadLine(), "readyok") << signal;
     }
 }
 

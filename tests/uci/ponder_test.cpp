@@ -1,5 +1,4 @@
 // Black-box tests of pondering and of the end of input while a search runs.
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,28 +28,17 @@ bool StartsWith(const std::string& line, const char* prefix) {
     return line.rfind(prefix, 0) == 0;
 }
 
-// Reads what arrives within the time; true when none of it is a "bestmove" line.
-bool NoBestMoveFor(EngineProcess& engine, int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        auto line = engine.ReadLine(50);
-        if (line && StartsWith(*line, "bestmove"))
-            return false;
-    }
-    return true;
-}
-
 TEST(Ponder, FinishedPonderSearchHoldsItsAnswerUntilPonderhit) {
     EngineProcess engine;
     Ready(engine);
     engine.Send(SingleMove);
     engine.Send("go ponder wtime 60000 btime 60000");
-    EXPECT_TRUE(NoBestMoveFor(engine, 2500));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 2500));
 
     engine.Send("isready");  // answered while the answer is held
     auto lines = engine.ReadUntil("readyok", ReplyMs);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(NoBestMoveFor(engine, 500));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 500));
 
     engine.Send("ponderhit");
     lines = engine.ReadUntil("bestmove", ReplyMs);
@@ -66,7 +54,7 @@ TEST(Ponder, StopEndsAHeldPonderSearchWithItsAnswer) {
     Ready(engine);
     engine.Send(SingleMove);
     engine.Send("go ponder");
-    EXPECT_TRUE(NoBestMoveFor(engine, 1500));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 1500));
     engine.Send("stop");
     auto lines = engine.ReadUntil("bestmove", ReplyMs);
     ASSERT_FALSE(lines.empty());
@@ -78,7 +66,7 @@ TEST(Ponder, QuitDuringTheHoldEndsTheProgram) {
     Ready(engine);
     engine.Send(SingleMove);
     engine.Send("go ponder");
-    EXPECT_TRUE(NoBestMoveFor(engine, 500));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 500));
     engine.Send("quit");
     EXPECT_EQ(engine.Wait(ReplyMs + 1000), 0);
 }
@@ -89,7 +77,7 @@ TEST(Ponder, PonderhitTurnsALongPonderSearchIntoATimedOne) {
     engine.Send("position startpos moves e2e4");
     // One second of clock: the allotment is a few centiseconds, counted from the ponder start.
     engine.Send("go ponder wtime 1000 btime 1000");
-    EXPECT_TRUE(NoBestMoveFor(engine, 1000));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 1000));
     engine.Send("ponderhit");
     auto lines = engine.ReadUntil("bestmove", ReplyMs + 500);
     ASSERT_FALSE(lines.empty());
@@ -101,7 +89,7 @@ TEST(EndOfInput, ClosingInputDuringInfiniteSearchEndsTheProgram) {
     Ready(engine);
     engine.Send("position startpos");
     engine.Send("go infinite");
-    EXPECT_TRUE(NoBestMoveFor(engine, 300));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 300));
     engine.CloseInput();
     EXPECT_EQ(engine.Wait(ReplyMs), 0);
 }
@@ -111,7 +99,7 @@ TEST(EndOfInput, ClosingInputDuringPonderingEndsTheProgram) {
     Ready(engine);
     engine.Send(SingleMove);
     engine.Send("go ponder");
-    EXPECT_TRUE(NoBestMoveFor(engine, 300));
+    EXPECT_TRUE(engine.NoLineFor("bestmove", 300));
     engine.CloseInput();
     EXPECT_EQ(engine.Wait(ReplyMs), 0);
 }

@@ -139,6 +139,45 @@ TEST_F(UciSearchTest, InfiniteRunsUntilStopAndNamesNoPonderMove) {
     ExpectReady();
 }
 
+// The number after "nodes" in a report, or -1.
+long long ReportedNodes(const std::string& report) {
+    const std::vector<std::string> words = Words(report);
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "nodes")
+            return std::stoll(words[i + 1]);
+    return -1;
+}
+
+// A node limit ends the search by itself, close to the value that the reports count, and the
+// search ends as a fixed-depth one does: final report, "bestmove" with the expected reply.
+TEST_F(UciSearchTest, NodeLimitEndsTheSearchNearTheReportedCount) {
+    struct NodeCase {
+        const char* position;
+        long long nodes;
+    };
+    const NodeCase cases[] = {
+        {"position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 5000},
+        {"position startpos", 20000},
+        {"position startpos moves e2e4 e7e5 g1f3", 300000},
+    };
+    for (const NodeCase& c : cases) {
+        const std::string go = "go nodes " + std::to_string(c.nodes);
+        const Lines lines = Go(c.position, go);
+        ASSERT_FALSE(lines.empty()) << c.position << ": no bestmove after " << go;
+        const Lines reports = DepthReports(lines);
+        ASSERT_FALSE(reports.empty()) << c.position << ":\n" << Join(lines);
+        const long long reported = ReportedNodes(reports.back());
+        EXPECT_GE(reported, c.nodes) << reports.back();
+        EXPECT_LE(reported, c.nodes + c.nodes / 50 + 100) << reports.back();
+        const std::vector<std::string> best = Words(lines.back());
+        ASSERT_EQ(best.size(), 4u) << lines.back();
+        EXPECT_EQ(best[2], "ponder");
+        EXPECT_NE(reports.back().find(" pv " + best[1] + " " + best[3]), std::string::npos)
+            << reports.back();
+    }
+    ExpectReady();
+}
+
 TEST_F(UciSearchTest, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
     engine.Send("position startpos");
     engine.Send("go infinite");
