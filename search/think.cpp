@@ -32,7 +32,9 @@ namespace {
 constexpr int AspirationMargin = 35;
 constexpr int ResearchMargin = 150;
 constexpr int RestartMargin = 36;
-constexpr int GameLengthLimit = 640;
+// Moves are played on the game board up to this length, so that the search from the position
+// reached still finds room in the game record.
+constexpr int GameLengthLimit = GameRecordSize - GameRecordSearchRoom;
 
 // Root bookkeeping of one Think call.
 struct RootState {
@@ -408,19 +410,26 @@ void EndSearch() {
         Iteration = 0;
         return;
     }
-    const bool recordFull = GameMoveCount == GameLengthLimit;
-    Make(Root.side, best);
+    // With the record full the move is answered but not played, and the side to move stays
+    // with the board: the move and the side always change together.
+    const bool recordFull = GameMoveCount >= GameLengthLimit;
+    if (!recordFull)
+        Make(Root.side, best);
     PrintSearchInfo(score);
     PrintBestMove(&best, PonderMove);
     if (LearningOn && RootPhase <= 1 && Iteration > 6) {
-        Unmake(Root.side, best);  // the record is for the root position
+        // The record is for the root position, where the board stands when the move was not
+        // played.
+        if (!recordFull)
+            Unmake(Root.side, best);
         WriteLearningRecord(best);
-        Make(Root.side, best);
+        if (!recordFull)
+            Make(Root.side, best);
     }
-    if (recordFull || GameMoveCount == GameLengthLimit)
-        GameOver = 1;
-    else
+    if (!recordFull)
         SideToMove = static_cast<uint8_t>(Root.opp);
+    if (GameMoveCount >= GameLengthLimit)
+        GameOver = 1;
     Iteration = 0;
 }
 
