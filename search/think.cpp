@@ -640,6 +640,18 @@ void Think() {
             EnterRootChild(move);
             SingularBoundOdd = SingularBoundEven = -MateBound;
             int s = SearchRootMove(0, best <= -9999 ? -9999 : best, 9999);
+            if (StopFlag) {
+                // A cut search has no score: this move and those after it are not compared. With
+                // no move searched completely, the one cut is played, scored by the evaluation.
+                Unmake(side, move);
+                if (PvLine[1] == 0) {
+                    entry.score = rootEval;
+                    PvLine[1] = Move16(move.from, move.to);
+                    PvFlags[1] = static_cast<int16_t>(move.flags);
+                    PvLine[2] = 0;
+                }
+                break;
+            }
             entry.score = s;
             if (s > best) {
                 best = s;
@@ -650,6 +662,11 @@ void Think() {
             Unmake(side, move);
             if (PlyFlags[2] & PlyInCheck)
                 entry.flags |= MoveFlagCheck;
+        }
+        if (StopFlag) {
+            // The searched moves keep their scores; the best of them is the answer.
+            EndSearch();
+            return;
         }
         ProbeRootHashMove(side);
         SortRootMoves();

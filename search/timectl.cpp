@@ -144,7 +144,9 @@ bool ClockCheck(bool quiescence) {
         StopFlag = 1;
         return true;
     }
-    if (ClockNearlyGone()) {
+    // The low-clock rule waits until a root move has a complete result (PvLine[1] names the best
+    // so far), so that a search it cuts always has a searched move to play.
+    if (PvLine[1] != 0 && ClockNearlyGone()) {
         StopFlag = 1;
         return true;
     }

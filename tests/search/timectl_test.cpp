@@ -122,6 +122,7 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     TimeControlOn = 1;
     TroubleState = 1;
     Pondering = AbortFlag = StopFlag = 0;
+    PvLine[1] = Move16(E7, E5);  // a root move has been searched
     for (int iteration : {1, 3, 8}) {
         Iteration = static_cast<int8_t>(iteration);
         ElapsedTime = 100;
@@ -130,12 +131,18 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
         EXPECT_TRUE(ClockCheck(false)) << iteration;  // even in the first iterations
         StopFlag = 0;
     }
+    // Until the first root move has been searched there is nothing to play instead.
+    PvLine[1] = 0;
+    Iteration = 1;
+    EXPECT_FALSE(ClockCheck(false));
+    PvLine[1] = Move16(E7, E5);
     Pondering = 1;  // the clock does not run while pondering
     EXPECT_FALSE(ClockCheck(false));
     Pondering = 0;
     GoMode = 3;  // a fixed move time is the interface's own choice
     EXPECT_FALSE(ClockCheck(false));
     SideToMove = White;
+    PvLine[1] = 0;
 }
 
 TEST(AllotMoveTime, ShortAllotmentsPollTheClockMoreOften) {
