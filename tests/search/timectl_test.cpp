@@ -145,22 +145,33 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     PvLine[1] = 0;
 }
 
-TEST(AllotMoveTime, ShortAllotmentsPollTheClockMoreOften) {
+TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
     SideToMove = White;
     GoMode = 1;
     TimeControlOn = 1;
     RootPhase = 1;
     Increment = 0;
+    Pondering = 0;
     MovesToGo[White] = 1;
     ClockTime[White] = ClockTime[Black] = 30000;
     AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, PollInterval);
+    Pondering = 1;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    Pondering = 0;
     ClockTime[White] = ClockTime[Black] = 2000;  // 60 centiseconds a move
     AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
-    TimeControlOn = 0;
+    TimeControlOn = 0;  // depth, nodes or mate
+    ClockTime[White] = ClockTime[Black] = 30000;
     AllotMoveTime();
-    EXPECT_EQ(PollNodeInterval, PollInterval);
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    GoMode = 7;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    GoMode = 1;
+    TimeControlOn = 1;
 }
 
 TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {
