@@ -7,7 +7,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
-FUZZ_TARGETS := session fen moves
+FUZZ_TARGETS := session fen moves book learning
 FUZZ_SECONDS := 180
 FUZZ_SHORT_SECONDS := 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -54,6 +54,13 @@ std::string AsLine(const uint8_t* data, size_t size) {
     return line;
 }
 
+void WriteFile(const char* path, const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(path, "wb");
+    Require(file != nullptr, "creating a file");
+    Require(size == 0 || std::fwrite(data, size, 1, file) == 1, "writing a file");
+    Require(std::fclose(file) == 0, "closing a file");
+}
+
 void FeedStandardInput(const std::string& bytes) {
     const int fd = memfd_create("tarvix-fuzz-input", 0);
     Require(fd >= 0, "memfd_create");

@@ -15,6 +15,9 @@ void PrepareEngine(bool poll);
 // The bytes as one command line: line feeds, carriage returns and NULs become blanks.
 std::string AsLine(const uint8_t* data, size_t size);
 
+// Writes the bytes as the file at path in the working directory, replacing it.
+void WriteFile(const char* path, const uint8_t* data, size_t size);
+
 // Makes the bytes the whole of standard input, ending there.
 void FeedStandardInput(const std::string& bytes);
 
