@@ -2,10 +2,14 @@
 # Debian packages the build needs first (as root, or through sudo).
 
 PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book libgaviotatb-dev zlib1g-dev \
-    gaviotatb
+    gaviotatb clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_TARGETS := session fen moves book learning
+FUZZ_SECONDS := 180
+FUZZ_SHORT_SECONDS := 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The default opening book is made from Debian's Polyglot book of master games and put where
 # `make run` starts the engine.
@@ -22,7 +26,7 @@ MANDIR ?= $(PREFIX)/share/man/man6
 INSTALL_TEST_BUILD := build-install
 
 .PHONY: all deps build book run test test-release test-asan test-install format-check clean \
-	install uninstall
+	install uninstall fuzz-build fuzz fuzz-short
 
 all: build
 
@@ -53,7 +57,7 @@ $(BUILD)/Tarvx.boo: $(POLYGLOT_BOOK) $(BUILD)/tarvix-tools
 run: build
 	cd $(BUILD) && ./tarvix
 
-test: deps format-check test-release test-asan test-install
+test: deps format-check test-release test-asan test-install fuzz-short
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -83,8 +87,25 @@ uninstall:
 	    $(DESTDIR)$(MANDIR)/tarvix.6 $(DESTDIR)$(DATADIR)/Tarvx.boo
 	if [ -d $(DESTDIR)$(DATADIR) ]; then rmdir --ignore-fail-on-non-empty $(DESTDIR)$(DATADIR); fi
 
+# The fuzz targets, built with clang, libFuzzer and the address and undefined-behaviour
+# sanitizers; the engine's own assertions stay off so that each input runs quickly.
+fuzz-build: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -DTARVIX_TESTS=OFF -DTARVIX_FUZZ=ON \
+	    -DTARVIX_WERROR=ON -DTARVIX_SANITIZE=address,undefined
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz-,$(FUZZ_TARGETS))
+
+# Every target for FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=600), one after the other.
+fuzz: fuzz-build
+	for t in $(FUZZ_TARGETS); do tests/fuzz/run-fuzz $(FUZZ_BUILD) $$t $(FUZZ_SECONDS) || exit 1; done
+
+# A few seconds each, so that a regression on the seed corpus or near it shows in the tests.
+fuzz-short: fuzz-build
+	for t in $(FUZZ_TARGETS); do \
+	    tests/fuzz/run-fuzz $(FUZZ_BUILD) $$t $(FUZZ_SHORT_SECONDS) || exit 1; done
+
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(INSTALL_TEST_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(INSTALL_TEST_BUILD) $(FUZZ_BUILD)

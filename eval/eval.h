@@ -13,11 +13,13 @@ struct ScoreEntry {
 };
 static_assert(sizeof(ScoreEntry) == 8);
 
+// The passed-pawn bits are not stored: they are the Passed flags of the file words.
 struct PawnEntry {
     int16_t whiteScore;
     int16_t blackScore;
-    uint8_t passedPawnFlags;
     uint32_t key;  // 0 marks an empty entry
+    // A hash of the placement that does not share the key's table: many structures share a key.
+    uint32_t check;
     uint16_t fileFlags[2][8];
     uint8_t shelter[4];  // white kingside, white queenside, black kingside, black queenside
 };

@@ -259,7 +259,9 @@ int KingSafetyOf() {
             index = QueensideShelterIndex<Us>(king, score);
         else
             index = CentreShelterIndex<Us>();
-        index = std::min(index, MaxShelterIndex);
+        // The queenside bishop correction subtracts, so the index is kept within the tables at
+        // both ends.
+        index = std::clamp(index, 0, MaxShelterIndex);
         score += -2 * weight * DangerTable[index] / (engineAttacks ? 3 : 5);
     } else {
         score = EndgameKingTable[Us][king];
@@ -376,7 +378,7 @@ void EstimateKingSafetyOf() {
     }
     if (AggressiveStyle != 0 && RootSide == Them)
         index = 3 * index / 2;
-    index = std::min(index, MaxShelterIndex);
+    index = std::clamp(index, 0, MaxShelterIndex);
     const int weight = AttackerWeight[PieceLast[Them]];
     KingSafetyEstimate[Us] =
         static_cast<int16_t>(KingSafetyEstimate[Us] - 2 * weight * DangerTable[index] / 5

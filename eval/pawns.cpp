@@ -486,16 +486,37 @@ int PawnStructurePass(int side) {
     return side == White ? StructurePass<White>() : StructurePass<Black>();
 }
 
+uint32_t PawnPlacementCheck() {
+    uint64_t placement[2] = {0, 0};
+    for (int c = White; c <= Black; ++c)
+        for (int i = PawnCount[c]; i >= 1; --i)
+            placement[c] |= uint64_t{1} << PawnList[c][i];
+    // Two rounds of a multiply-xorshift mixer: unlike the keys' exclusive-or sums, no small set
+    // of pawn moves cancels out.
+    auto mix = [](uint64_t x) {
+        x ^= x >> 30;
+        x *= 0xBF58476D1CE4E5B9u;
+        x ^= x >> 27;
+        x *= 0x94D049BB133111EBu;
+        return x ^ (x >> 31);
+    };
+    return static_cast<uint32_t>(mix(placement[White] ^ mix(placement[Black])) >> 32);
+}
+
 void EvaluatePawnStructure() {
     PawnEntry& entry = PawnTable[PawnKey & static_cast<uint32_t>(PawnTableMask)];
+    const uint32_t check = PawnPlacementCheck();
     int score[2];
-    if (entry.key != 0 && entry.key == PawnKey) {
+    if (entry.key != 0 && entry.key == PawnKey && entry.check == check) {
         score[White] = entry.whiteScore;
         score[Black] = entry.blackScore;
-        PassedPawnFlags = entry.passedPawnFlags;
+        PassedPawnFlags = 0;
         for (int c = White; c <= Black; ++c)
-            for (int file = 0; file < 8; ++file)
+            for (int file = 0; file < 8; ++file) {
                 PawnFileFlags[c][file] = entry.fileFlags[c][file];
+                if (entry.fileFlags[c][file] & PawnFlagPassed)
+                    PassedPawnFlags |= static_cast<uint8_t>(1 << c);
+            }
         KingsideShelter[White] = entry.shelter[0];
         QueensideShelter[White] = entry.shelter[1];
         KingsideShelter[Black] = entry.shelter[2];
@@ -515,8 +536,8 @@ void EvaluatePawnStructure() {
         }
         entry.whiteScore = static_cast<int16_t>(score[White]);
         entry.blackScore = static_cast<int16_t>(score[Black]);
-        entry.passedPawnFlags = PassedPawnFlags;
         entry.key = PawnKey;  // a pawnless position has key 0 and is never found
+        entry.check = check;
         for (int c = White; c <= Black; ++c)
             for (int file = 0; file < 8; ++file)
                 entry.fileFlags[c][file] = PawnFileFlags[c][file];

@@ -32,7 +32,9 @@ namespace {
 constexpr int AspirationMargin = 35;
 constexpr int ResearchMargin = 150;
 constexpr int RestartMargin = 36;
-constexpr int GameLengthLimit = 640;
+// Moves are played on the game board up to this length, so that the search from the position
+// reached still finds room in the game record.
+constexpr int GameLengthLimit = GameRecordSize - GameRecordSearchRoom;
 
 // Root bookkeeping of one Think call.
 struct RootState {
@@ -408,19 +410,26 @@ void EndSearch() {
         Iteration = 0;
         return;
     }
-    const bool recordFull = GameMoveCount == GameLengthLimit;
-    Make(Root.side, best);
+    // With the record full the move is answered but not played, and the side to move stays
+    // with the board: the move and the side always change together.
+    const bool recordFull = GameMoveCount >= GameLengthLimit;
+    if (!recordFull)
+        Make(Root.side, best);
     PrintSearchInfo(score);
     PrintBestMove(&best, PonderMove);
     if (LearningOn && RootPhase <= 1 && Iteration > 6) {
-        Unmake(Root.side, best);  // the record is for the root position
+        // The record is for the root position, where the board stands when the move was not
+        // played.
+        if (!recordFull)
+            Unmake(Root.side, best);
         WriteLearningRecord(best);
-        Make(Root.side, best);
+        if (!recordFull)
+            Make(Root.side, best);
     }
-    if (recordFull || GameMoveCount == GameLengthLimit)
-        GameOver = 1;
-    else
+    if (!recordFull)
         SideToMove = static_cast<uint8_t>(Root.opp);
+    if (GameMoveCount >= GameLengthLimit)
+        GameOver = 1;
     Iteration = 0;
 }
 
@@ -631,6 +640,18 @@ void Think() {
             EnterRootChild(move);
             SingularBoundOdd = SingularBoundEven = -MateBound;
             int s = SearchRootMove(0, best <= -9999 ? -9999 : best, 9999);
+            if (StopFlag) {
+                // A cut search has no score: this move and those after it are not compared. With
+                // no move searched completely, the one cut is played, scored by the evaluation.
+                Unmake(side, move);
+                if (PvLine[1] == 0) {
+                    entry.score = rootEval;
+                    PvLine[1] = Move16(move.from, move.to);
+                    PvFlags[1] = static_cast<int16_t>(move.flags);
+                    PvLine[2] = 0;
+                }
+                break;
+            }
             entry.score = s;
             if (s > best) {
                 best = s;
@@ -641,6 +662,11 @@ void Think() {
             Unmake(side, move);
             if (PlyFlags[2] & PlyInCheck)
                 entry.flags |= MoveFlagCheck;
+        }
+        if (StopFlag) {
+            // The searched moves keep their scores; the best of them is the answer.
+            EndSearch();
+            return;
         }
         ProbeRootHashMove(side);
         SortRootMoves();

@@ -64,7 +64,11 @@ int OpponentClockCorrection(int a, int t, int o) {
 
 void AllotMoveTime() {
     AllotTime = BaseAllotTime = HardTimeLimit = ExtendTime1 = ExtendTime2 = 0;
-    PollNodeInterval = PollInterval;
+    // Analysis, fixed-depth and ponder searches end on "stop" or "ponderhit" from the
+    // interface, which waits for the answer: they read their input often, so that it is acted
+    // on within a few milliseconds even on a busy machine.
+    const bool interactive = GoMode == 7 || TimeControlOn == 0 || Pondering;
+    PollNodeInterval = interactive ? ShortPollInterval : PollInterval;
     if (GoMode == 7 || TimeControlOn == 0)
         return;
     const int side = SideToMove;
@@ -144,7 +148,9 @@ bool ClockCheck(bool quiescence) {
         StopFlag = 1;
         return true;
     }
-    if (ClockNearlyGone()) {
+    // The low-clock rule waits until a root move has a complete result (PvLine[1] names the best
+    // so far), so that a search it cuts always has a searched move to play.
+    if (PvLine[1] != 0 && ClockNearlyGone()) {
         StopFlag = 1;
         return true;
     }

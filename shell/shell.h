@@ -62,7 +62,7 @@ extern uint32_t NodeCount;
 extern uint32_t NextPollNodes;
 constexpr uint32_t PollInterval = 120000;
 // With little time per move the clock is looked at ten times as often, so that a move costs
-// little more than its allotment.
+// little more than its allotment; searches that wait for "stop" read their input as often.
 constexpr uint32_t ShortPollInterval = PollInterval / 10;
 extern uint32_t PollNodeInterval;
 

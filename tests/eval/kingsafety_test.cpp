@@ -263,6 +263,21 @@ TEST_F(KingSafetyTest, ThreatToTheKingSurvivesAZeroWeight) {
     }
 }
 
+TEST_F(KingSafetyTest, ShelterIndexStaysWithinTheTables) {
+    // The bishop guarding the empty b2 takes 2 off the queenside index: from a shelter index
+    // below 2 the index reads the first table entries, as from exactly 2.
+    const char* fen = "1k1q3r/ppp5/8/8/8/2B5/P1P5/2K1R3 w - - 0 1";
+    Prepare(fen);
+    QueensideShelter[White] = 2;
+    const int fromTwo = KingSafety(White);
+    for (int shelter : {0, 1}) {
+        SCOPED_TRACE(shelter);
+        Prepare(fen);
+        QueensideShelter[White] = static_cast<uint8_t>(shelter);
+        EXPECT_EQ(KingSafety(White), fromTwo);
+    }
+}
+
 TEST_F(KingSafetyTest, NoEstimateWithoutAnEnemyQueenAndAnotherPiece) {
     Prepare("1rb4k/8/8/8/8/8/8/K2QR3 w - - 0 1");
     EstimateKingSafety();

@@ -8,6 +8,7 @@
 #include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
+#include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "position/position.h"
 
@@ -289,7 +290,7 @@ TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
     PawnEntry& entry = PawnTable[PawnKey & 0xFFFF];
     entry.whiteScore = static_cast<int16_t>(entry.whiteScore + 7);
     entry.blackScore = static_cast<int16_t>(entry.blackScore - 3);
-    entry.passedPawnFlags ^= 3;
+    entry.fileFlags[Black][0] ^= PawnFlagPassed;  // the passed-pawn bits follow the file words
     entry.fileFlags[White][2] ^= PawnFlagDuo;
     entry.fileFlags[Black][7] ^= PawnFlagWeak;
     for (int i = 0; i < 4; ++i)
@@ -300,7 +301,12 @@ TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
     StaticResult expected = cold;
     expected.score[White] = static_cast<int16_t>(expected.score[White] + 7);
     expected.score[Black] = static_cast<int16_t>(expected.score[Black] - 3);
-    expected.passed ^= 3;
+    expected.flags[Black][0] ^= PawnFlagPassed;
+    expected.passed = 0;
+    for (int c = White; c <= Black; ++c)
+        for (int file = 0; file < 8; ++file)
+            if (expected.flags[c][file] & PawnFlagPassed)
+                expected.passed |= static_cast<uint8_t>(1 << c);
     expected.flags[White][2] ^= PawnFlagDuo;
     expected.flags[Black][7] ^= PawnFlagWeak;
     expected.kingside[White] = static_cast<uint8_t>(expected.kingside[White] + 1);
@@ -315,14 +321,47 @@ TEST_F(PawnsTest, PawnlessPositionIsNeverFoundInTheCache) {
     ASSERT_EQ(PawnKey, 0u);
     // An empty entry carries key 0 too; it must not pass for this position's entry.
     PawnTable[0].key = 0;
+    PawnTable[0].check = PawnPlacementCheck();
     PawnTable[0].whiteScore = 55;
-    PawnTable[0].passedPawnFlags = 3;
+    PawnTable[0].fileFlags[White][3] = PawnFlagPassed;
     EvaluatePawnStructure();
     EXPECT_EQ(PawnStructureScore[White], 0);
     EXPECT_EQ(PawnStructureScore[Black], 0);
     EXPECT_EQ(PassedPawnFlags, 0);
     EXPECT_EQ(LeftmostPawnFile[White], -1);
     EXPECT_EQ(RightmostPawnFile[Black], -1);
+}
+
+TEST_F(PawnsTest, StructuresSharingAKeyKeepTheirOwnEntries) {
+    // The two structures have one pawn key; the second one's queenside shelter taken from the
+    // first one's entry would let the king-safety index fall below 0.
+    const char* const fens[2] = {"1n1kr3/ppp5/3q4/4P3/4p1p1/8/PPP5/1KB5 w - - 0 1",
+                                 "1n1kr3/ppp3P1/3q4/8/7P/8/P1P1PP2/1KB5 w - - 0 1"};
+    Key keys[2];
+    StaticResult cold[2];
+    int coldScores[2];
+    for (int i = 0; i < 2; ++i) {
+        ClearPawnTable();
+        ClearScoreTable();
+        Load(fens[i]);
+        keys[i] = PawnKey;
+        coldScores[i] = Evaluate(White, ThreatAwareCall, -9999, 9999);
+        EvaluatePawnStructure();
+        cold[i] = StaticResult::Read();
+    }
+    ASSERT_EQ(keys[0], keys[1]);
+
+    ClearPawnTable();
+    for (int round = 0; round < 4; ++round) {
+        const int i = round % 2;  // each one finds the other's entry in its slot
+        SCOPED_TRACE(fens[i]);
+        ClearScoreTable();
+        Load(fens[i]);
+        EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), coldScores[i]);
+        StaticResult::Scribble();
+        EvaluatePawnStructure();
+        StaticResult::Read().ExpectEq(cold[i]);
+    }
 }
 
 // The per-pawn layer as a full evaluation runs it, for both colours.

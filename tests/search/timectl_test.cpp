@@ -122,6 +122,7 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     TimeControlOn = 1;
     TroubleState = 1;
     Pondering = AbortFlag = StopFlag = 0;
+    PvLine[1] = Move16(E7, E5);  // a root move has been searched
     for (int iteration : {1, 3, 8}) {
         Iteration = static_cast<int8_t>(iteration);
         ElapsedTime = 100;
@@ -130,30 +131,47 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
         EXPECT_TRUE(ClockCheck(false)) << iteration;  // even in the first iterations
         StopFlag = 0;
     }
+    // Until the first root move has been searched there is nothing to play instead.
+    PvLine[1] = 0;
+    Iteration = 1;
+    EXPECT_FALSE(ClockCheck(false));
+    PvLine[1] = Move16(E7, E5);
     Pondering = 1;  // the clock does not run while pondering
     EXPECT_FALSE(ClockCheck(false));
     Pondering = 0;
     GoMode = 3;  // a fixed move time is the interface's own choice
     EXPECT_FALSE(ClockCheck(false));
     SideToMove = White;
+    PvLine[1] = 0;
 }
 
-TEST(AllotMoveTime, ShortAllotmentsPollTheClockMoreOften) {
+TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
     SideToMove = White;
     GoMode = 1;
     TimeControlOn = 1;
     RootPhase = 1;
     Increment = 0;
+    Pondering = 0;
     MovesToGo[White] = 1;
     ClockTime[White] = ClockTime[Black] = 30000;
     AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, PollInterval);
+    Pondering = 1;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    Pondering = 0;
     ClockTime[White] = ClockTime[Black] = 2000;  // 60 centiseconds a move
     AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
-    TimeControlOn = 0;
+    TimeControlOn = 0;  // depth, nodes or mate
+    ClockTime[White] = ClockTime[Black] = 30000;
     AllotMoveTime();
-    EXPECT_EQ(PollNodeInterval, PollInterval);
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    GoMode = 7;
+    AllotMoveTime();
+    EXPECT_EQ(PollNodeInterval, ShortPollInterval);
+    GoMode = 1;
+    TimeControlOn = 1;
 }
 
 TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {

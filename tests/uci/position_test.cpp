@@ -1,10 +1,14 @@
 // Black-box tests of "position": bad FENs are rejected with one report line, and "position",
 // "go" and "Clear Hash" before the first "isready" make the engine ready first.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "position/notation.h"
+#include "position/position.h"
 #include "support/engine_process.h"
+#include "support/load_fen.h"
 
 namespace tarvix {
 namespace {
@@ -97,6 +101,54 @@ TEST(Position, EveryMoveOfAVeryLongGameIsPlayed) {
     ASSERT_FALSE(lines.empty());
     const std::string move = lines.back().substr(9, 4);
     EXPECT_TRUE(move[1] == '7' || move[1] == '8') << lines.back();  // a black move
+}
+
+// True when text names a legal move after the moves played from fen, each by the side to move.
+bool LegalAfter(const char* fen, const std::vector<std::string>& moves, const std::string& text) {
+    if (!LoadFen(fen))
+        return false;
+    for (const std::string& move : moves) {
+        if (ApplyMoveText(move.c_str()) == 0)
+            return false;
+        SideToMove ^= 1;
+    }
+    return ApplyMoveText(text.c_str()) != 0;
+}
+
+TEST(Position, RepeatedGoAnswersForTheSideToMoveInLongGames) {
+    // The kings walk to f1 and f8 and back; the positions repeat every four plies, so the
+    // engine's game is followed here by the plies beyond the last whole cycle.
+    const char* fen = "r3k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+    const char* const cycle[4] = {"e1f1", "e8f8", "f1e1", "f8e8"};
+    const int limit = GameRecordSize - GameRecordSearchRoom;
+    for (int plies : {636, 700, limit - 3}) {
+        SCOPED_TRACE(plies);
+        std::string line = std::string("position fen ") + fen + " moves";
+        std::vector<std::string> played;
+        for (int i = 0; i < plies; ++i) {
+            line += std::string(" ") + cycle[i % 4];
+            if (i >= plies / 4 * 4)
+                played.push_back(cycle[i % 4]);
+        }
+        EngineProcess engine;
+        ASSERT_TRUE(engine.Start());
+        engine.Send(line);
+        int length = plies;
+        for (int go = 0; go < 8; ++go) {
+            engine.Send("go depth 3");
+            auto lines = engine.ReadUntil("bestmove", test::ReplyMs * 5);
+            ASSERT_FALSE(lines.empty()) << "go " << go;
+            const std::string answer = lines.back().substr(9, 4);
+            EXPECT_TRUE(LegalAfter(fen, played, answer)) << "go " << go << ": " << lines.back();
+            // A full game record takes no more moves: the same position is asked again.
+            if (length < limit) {
+                played.push_back(answer);
+                ++length;
+            }
+        }
+        engine.Send("quit");
+        EXPECT_EQ(engine.Wait(), 0);
+    }
 }
 
 }  // namespace

@@ -241,5 +241,40 @@ TEST_F(UciSearchTest, SingleLegalMoveEndsInfiniteAnalysisAfterDepthEight) {
     EXPECT_EQ(lines.back(), "bestmove a1b2");
 }
 
+TEST_F(UciSearchTest, NearlySpentClockPlaysTheBestSearchedMove) {
+    // The queen's capture of the rook is ordered first and loses the queen; taking the bishop
+    // wins a piece. With almost no time left only the one-ply ordering search can run.
+    struct Case {
+        const char* fen;
+        const char* win;
+    };
+    const Case cases[] = {
+        {"4r1k1/6pp/4r3/8/b7/1Q5P/5PP1/6K1 w - - 0 1", "b3a4"},
+        {"6k1/5pp1/1q5p/B7/8/4R3/6PP/4R1K1 b - - 0 1", "b6a5"},
+    };
+    for (const Case& c : cases) {
+        for (int ms : {1, 5, 15}) {
+            const std::string go =
+                "go wtime " + std::to_string(ms) + " btime " + std::to_string(ms);
+            const Lines lines = Go(std::string("position fen ") + c.fen, go);
+            ASSERT_FALSE(lines.empty()) << c.fen << " " << go;
+            const std::vector<std::string> best = Words(lines.back());
+            ASSERT_GE(best.size(), 2u) << lines.back();
+            EXPECT_EQ(best[1], c.win) << c.fen << " " << go;
+        }
+    }
+}
+
+TEST_F(UciSearchTest, StopBeforeAnyMoveIsSearchedStillPlaysALegalMove) {
+    engine.Send("position startpos");
+    engine.SendRaw("go wtime 600000 btime 600000\nstop\n");  // the stop is waiting at once
+    const Lines lines = engine.ReadUntil("bestmove", ReplyMs);
+    ASSERT_FALSE(lines.empty()) << "no bestmove after stop";
+    const std::vector<std::string> best = Words(lines.back());
+    ASSERT_GE(best.size(), 2u) << lines.back();
+    EXPECT_EQ(WhiteFirstMoves.count(best[1]), 1u) << lines.back();
+    ExpectReady();
+}
+
 }  // namespace
 }  // namespace tarvix
