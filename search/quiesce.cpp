@@ -61,7 +61,7 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
         if (e.lock == PositionLock) {
             int s = ScoreFromTrans(e.score, p);
             if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta
-                && (s >= beta || e.age == LearnedAge))
+                && (s >= beta || e.age == LearnedAge) && MateWithinFiftyMoves(e.score))
                 return s;
             HashMove = e.move;
         }

@@ -192,9 +192,12 @@ int Search(int side, int depth, int alpha, int beta) {
             } else if (e.flags & TransThreat) {
                 PlyFlags[p] |= PlyThreat;
             }
-            ttScore = ScoreFromTrans(e.score, p);
-            if (e.depth >= depth && alpha + 1 == beta && (ttScore >= beta || e.age == LearnedAge))
-                return ttScore;
+            if (MateWithinFiftyMoves(e.score)) {
+                ttScore = ScoreFromTrans(e.score, p);
+                if (e.depth >= depth && alpha + 1 == beta
+                    && (ttScore >= beta || e.age == LearnedAge))
+                    return ttScore;
+            }
             HashMove = e.move;
         }
     }

@@ -29,6 +29,17 @@ inline int16_t ScoreFromTrans(int stored, int ply) {
         return static_cast<int16_t>(stored + ply);
     return static_cast<int16_t>(stored);
 }
+// Whether a stored score can hold at this node: a mate further away than the plies left before
+// the fifty-move rule cannot be reached from here. Such an entry comes from a path with a lower
+// count (an earlier search, a shorter transposition, a null move) and gives no score here.
+inline bool MateWithinFiftyMoves(int stored) {
+    int distance = 0;
+    if (stored > MateBound)
+        distance = MateScore - stored;
+    else if (stored < -MateBound)
+        distance = MateScore + stored;
+    return distance <= 99 - (GameMoveCount - LastIrreversible);
+}
 
 // Stores a cutoff or a new principal move for side at the current ply; depth < 0 marks a
 // quiescence result.

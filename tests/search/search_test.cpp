@@ -121,6 +121,35 @@ TEST_F(SearchNodeTest, PlyLimitReturnsBetaOnEveryPath) {
     }
 }
 
+// A mate stored where more plies were left before the fifty-move rule (an earlier search, a
+// shorter transposition) cannot be played out from a node with a higher count: the entry must
+// give no cutoff there, or the search shows mates that end in a draw.
+TEST_F(SearchNodeTest, StoredMateCountsOnlyWithinTheFiftyMoveRule) {
+    constexpr const char* QueenUp = "8/8/4k3/8/8/8/2K5/7Q w - - 0 1";
+    constexpr int Ply = 3, Distance = 29;  // the stored mate: 29 plies from the node
+    const struct {
+        int count;  // plies since the last capture or pawn move
+        bool mate;
+    } cases[] = {{0, true}, {70, true}, {71, false}, {90, false}};
+    for (const auto& c : cases) {
+        for (bool quiescence : {false, true}) {
+            Prepare(QueenUp, Ply, false);
+            for (int g = 0; g <= c.count; ++g)
+                GameRecord[g] = GameRecordEntry{};
+            GameMoveCount = static_cast<int16_t>(c.count);
+            LastIrreversible = 0;
+            TransSlot(White) =
+                TransEntry{PositionLock, Move16(H1, H7), MateScore - Distance, 40, 0, TransAge};
+            const int score = quiescence ? Quiescence(White, -1, 0, 1, 0) : Search(White, 8, 0, 1);
+            if (c.mate)
+                EXPECT_EQ(score, MateScore - Distance - Ply) << "count " << c.count;
+            else
+                EXPECT_LT(score, MateBound) << "count " << c.count << (quiescence ? " (q)" : "");
+        }
+    }
+    GameMoveCount = LastIrreversible = 0;
+}
+
 // A fixed-depth search as the bench runs it: cleared tables and caches, no book, no input.
 struct SearchResult {
     uint32_t nodes;
