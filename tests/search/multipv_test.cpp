@@ -24,6 +24,7 @@
 #include "search/transtable.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
+#include "support/whole_search.h"
 
 namespace tarvix {
 namespace {
@@ -46,26 +47,18 @@ constexpr const char* RookEnding = "8/5pk1/6p1/3R4/1r6/6P1/5PK1/8 b - - 0 40";
 constexpr const char* TwoLegalMoves = "7k/8/8/8/8/8/8/6rK w - - 0 1";  // Kxg1 or Kh2
 
 // Saves and restores the option and search globals the tests change.
-class MultiPvTest : public testing::Test {
+class MultiPvTest : public WholeSearchTest {
   protected:
     void SetUp() override {
+        WholeSearchTest::SetUp();
         savedMultiPv = MultiPV;
         savedExact = MultiPVExact;
-        savedBook = BookMode;
-        savedLearning = LearningOn;
-        savedPoll = PollStandardInput;
-        BookMode = 0;
-        LearningOn = 0;
-        PollStandardInput = 0;
         std::memset(MultiPvTable, 0, sizeof MultiPvTable);
     }
     void TearDown() override {
         MultiPV = savedMultiPv;
         MultiPVExact = savedExact;
-        BookMode = savedBook;
-        LearningOn = savedLearning;
-        PollStandardInput = savedPoll;
-        Iteration = 0;
+        WholeSearchTest::TearDown();
     }
 
     static void SetRow(int row, int from, int to, int score) {
@@ -93,7 +86,6 @@ class MultiPvTest : public testing::Test {
     }
 
     int32_t savedMultiPv = 1, savedExact = 1;
-    uint8_t savedBook = 0, savedLearning = 0, savedPoll = 1;
 };
 
 TEST_F(MultiPvTest, LowerBoundOfTheWindow) {

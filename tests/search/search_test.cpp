@@ -13,6 +13,7 @@
 #include "search/transtable.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
+#include "support/whole_search.h"
 
 namespace tarvix {
 namespace {
@@ -176,26 +177,6 @@ SearchResult SearchFromClearedState(const char* fen, int maxDepth = 4) {
     result.bestMove = at == std::string::npos ? "(no bestmove)" : out.substr(at);
     return result;
 }
-
-// Book, learning and input polling off while a test runs whole searches.
-class WholeSearchTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        savedBook = BookMode;
-        savedLearning = LearningOn;
-        savedPoll = PollStandardInput;
-        BookMode = 0;
-        LearningOn = 0;
-        PollStandardInput = 0;
-    }
-    void TearDown() override {
-        BookMode = savedBook;
-        LearningOn = savedLearning;
-        PollStandardInput = savedPoll;
-        Iteration = 0;
-    }
-    uint8_t savedBook = 0, savedLearning = 0, savedPoll = 1;
-};
 
 TEST_F(WholeSearchTest, RepeatedSearchesGiveTheSameNodesAndMove) {
     const char* fens[] = {
