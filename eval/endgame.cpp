@@ -381,14 +381,19 @@ int PawnEnding(int side) {
 
 int BishopKnightMate(int kS, int kW, int bishop) {
     // The corner table alone is nearly flat away from the mating corners, where the bare king
-    // then stays for fifty moves; each step nearer to a mating corner is worth 10 more.
+    // then stays for fifty moves. Each step nearer to the nearer mating corner is worth 40 more.
+    // Steps are counted along files and ranks: counted as king moves, a step off the edge
+    // towards the centre would bring the bare king nearer to the corner.
     const int near = SquareShade[bishop] == 1
-                         ? std::min(KingDistance[kW][A1], KingDistance[kW][H8])
-                         : std::min(KingDistance[kW][A8], KingDistance[kW][H1]);
-    // The strong king must come near to help: beyond two steps, each step costs 3.
+                         ? std::min(TaxiDistance[kW][A1], TaxiDistance[kW][H8])
+                         : std::min(TaxiDistance[kW][A8], TaxiDistance[kW][H1]);
+    // A king kept on the edge is driven along it; each step away from the edge costs 20.
+    const int edge =
+        std::min(std::min(FileOf(kW), 7 - FileOf(kW)), std::min(RankOf(kW), 7 - RankOf(kW)));
+    // The strong king must come near to help: beyond two steps, each step costs 9.
     const int distance = KingDistance[kS][kW];
-    return BishopCornerTable[SquareShade[bishop]][kW] - 10 * near - distance
-           - 2 * std::max(distance - 2, 0);
+    return BishopCornerTable[SquareShade[bishop]][kW] - distance - 40 * near - 20 * edge
+           - 8 * std::max(distance - 2, 0);
 }
 
 int EvaluateKingPawnKing(int c, int p) {

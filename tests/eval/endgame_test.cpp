@@ -52,13 +52,17 @@ const EndgameCase PawnlessCases[] = {
     {"TwoBishopsOfBothShades", "8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 640 + 208},
     {"RookAgainstBareKing", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(525 + 208)},
     // Bishop and knight mate in the corners of the bishop's shade: 90 there, less the king
-    // distance (3 a step beyond two steps); elsewhere 10 less for each step to such a corner.
+    // distance (9 a step beyond two steps); elsewhere 40 less for each file or rank step to
+    // the nearer such corner and 20 less for each step away from the edge.
     {"BishopKnightDarkCornerA1", "8/8/8/8/8/2K5/8/k1BN4 w - - 0 1", 635 + 90 - 2},
     {"BishopKnightDarkCornerH8", "7k/8/5K2/4B3/8/8/8/N7 b - - 0 1", -(635 + 90 - 2)},
     {"BishopKnightLightCornerA8", "k7/8/2K5/8/8/8/8/3B3N w - - 0 1", 635 + 90 - 2},
-    {"BishopKnightFarKing", "8/8/5K2/8/8/8/8/k1BN4 w - - 0 1", 635 + 90 - 5 - 6},
-    {"BishopKnightWrongCorner", "k7/8/2K5/8/8/8/8/2B4N w - - 0 1", 635 - 5 - 70 - 2},
-    {"BishopKnightCentre", "8/8/8/3k4/8/3K4/8/2BN4 w - - 0 1", 635 - 3 - 40 - 2},
+    {"BishopKnightFarKing", "8/8/5K2/8/8/8/8/k1BN4 w - - 0 1", 635 + 90 - 5 - 24},
+    {"BishopKnightWrongCorner", "k7/8/2K5/8/8/8/8/2B4N w - - 0 1", 635 - 5 - 280 - 2},
+    {"BishopKnightCentre", "8/8/8/3k4/8/3K4/8/2BN4 w - - 0 1", 635 - 3 - 280 - 60 - 2},
+    // Four file and rank steps from h8 both on h4 and on g5, though g5 is three king moves away.
+    {"BishopKnightOnTheEdge", "8/8/8/8/7k/5K2/8/2BN4 w - - 0 1", 635 - 2 - 160 - 2},
+    {"BishopKnightOffTheEdge", "8/8/8/6k1/8/B4K2/8/3N4 w - - 0 1", 635 + 5 - 160 - 20 - 2},
     // Kings on a1 and h8 score nothing on the king table, so only the corrections show.
     {"QueenAgainstRook", "7k/8/8/4r3/8/8/8/K2Q4 w - - 0 1", 475 - 200},
     {"RookAgainstNearKnight", "7k/1R6/8/4n3/8/8/8/K7 w - - 0 1", 210 - 50},
