@@ -60,8 +60,12 @@ void Extend(int side, int p, int& depth) {
     const GameRecordEntry& last = GameRecord[GameMoveCount];
 
     if (PlyFlags[p] & PlyInCheck) {
-        depth += OnePly + PreferTactics;
-        PlyExtension[p] = static_cast<int16_t>(PlyExtension[p] + OnePly + PreferTactics);
+        // A bare king is checked at almost every move of a mating line; extending each check
+        // spends the depth the mate needs on spite checks, so those checks are only counted.
+        if (PieceLast[side] != 0 || PawnCount[side] != 0) {
+            depth += OnePly + PreferTactics;
+            PlyExtension[p] = static_cast<int16_t>(PlyExtension[p] + OnePly + PreferTactics);
+        }
         CheckExtensions[p] += 1;
     }
 

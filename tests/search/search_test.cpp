@@ -151,6 +151,24 @@ TEST_F(SearchNodeTest, StoredMateCountsOnlyWithinTheFiftyMoveRule) {
     GameMoveCount = LastIrreversible = 0;
 }
 
+// A check is extended by a ply, except a check of a bare king, which is only counted.
+TEST_F(SearchNodeTest, ChecksOfABareKingAreCountedNotExtended) {
+    const struct {
+        const char* fen;
+        bool extended;
+    } cases[] = {
+        {"8/8/4k3/8/8/8/2K5/4Q3 b - - 0 1", false},
+        {"8/8/4k3/8/8/8/2K5/r3Q3 b - - 0 1", true},  // the checked side keeps a rook
+        {"8/8/4k3/8/8/8/p1K5/4Q3 b - - 0 1", true},  // or a pawn
+    };
+    for (const auto& c : cases) {
+        Prepare(c.fen, 3, true);
+        Search(Black, 2 * OnePly, -9000, 9000);
+        EXPECT_EQ(PlyExtension[3], c.extended ? OnePly + PreferTactics : 0) << c.fen;
+        EXPECT_EQ(CheckExtensions[3], 1) << c.fen;
+    }
+}
+
 // A fixed-depth search as the bench runs it: cleared tables and caches, no book, no input.
 struct SearchResult {
     uint32_t nodes;
