@@ -130,8 +130,10 @@ void EvaluatePawnless(int side) {
             PositionalTotal[s] =
                 static_cast<int16_t>(BishopKnightMate(kS, kW, PieceSquareOf(s, Bishop)));
         else
+            // Each step the strong king comes nearer is worth 20: at 3 a step the queen or rook
+            // gave check after check from afar while its king stayed where it was.
             PositionalTotal[s] =
-                static_cast<int16_t>(3 * (70 - KingDistance[kS][kW]) + BareKingTable[kW]);
+                static_cast<int16_t>(3 * 70 - 20 * KingDistance[kS][kW] + BareKingTable[kW]);
         return;
     }
     for (int c = White; c <= Black; ++c)

@@ -48,9 +48,11 @@ TEST_P(ExactScoreTest, ScoresAsExpectedFromEitherSide) {
 
 // The bare king, mated or not; all scores are material plus the pawnless terms.
 const EndgameCase PawnlessCases[] = {
-    // 3 x (70 - king distance 4) + 10 for the bare king on e5; the bishop pair counts nothing.
-    {"TwoBishopsOfBothShades", "8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 640 + 208},
-    {"RookAgainstBareKing", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(525 + 208)},
+    // 210 - 20 x king distance 4 + 10 for the bare king on e5; the bishop pair counts nothing.
+    {"TwoBishopsOfBothShades", "8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 640 + 140},
+    {"RookAgainstBareKing", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(525 + 140)},
+    // The king two steps nearer: 40 more.
+    {"RookAgainstBareKingNearerKing", "8/8/8/4k3/8/4K3/8/R7 b - - 0 1", -(525 + 180)},
     // Bishop and knight mate in the corners of the bishop's shade: 90 there, less the king
     // distance (9 a step beyond two steps); elsewhere 40 less for each file or rank step to
     // the nearer such corner and 20 less for each step away from the edge.
