@@ -26,6 +26,9 @@ class StdinPipeTest : public testing::Test {
         writer_ = ends[1];
         InputBuffer[0] = '\0';
         InputEnded = 0;
+        // Searches run by earlier tests leave their own poll interval and node limit.
+        PollNodeInterval = PollInterval;
+        NodeLimit = 0;
     }
     void TearDown() override {
         CloseWriter();
