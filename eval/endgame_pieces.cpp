@@ -426,11 +426,9 @@ int EndgameRookEval(int sq) {
             if ((flags & PawnFlagPassed) != 0) {
                 score += rank < RelativeRank(Us, front) ? 4 : 6;
             } else if ((flags & PawnFlagUnprotected) != 0) {
-                constexpr int Weakened = PawnFlagIsolated | PawnFlagBackward | PawnFlagWeak
-                                         | PawnFlagHalfBackward | PawnFlagStopControlled;
                 if ((AttackMap[Us][front] & AttackRook) != 0)
                     score += 10;
-                if ((flags & Weakened) != 0) {
+                if ((flags & PawnFlagsWeakened) != 0) {
                     score += 8;
                     if ((flags & PawnFlagBackwardTwice) != 0)
                         score += 7;

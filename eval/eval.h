@@ -107,6 +107,9 @@ enum : uint16_t {
     PawnFlagDuo = 0x0800,             // a neighbouring front pawn stands on the same rank
     PawnFlagStopControlled = 0x1000,  // two more enemy than own pawns hold the stop square
 };
+// An unprotected front pawn with one of these flags is a target for a rook on its file.
+inline constexpr int PawnFlagsWeakened = PawnFlagIsolated | PawnFlagBackward | PawnFlagWeak
+                                         | PawnFlagHalfBackward | PawnFlagStopControlled;
 extern uint16_t PawnFileFlags[2][8];
 extern uint8_t PassedPawnFlags;  // bit 0: white has a passed pawn, bit 1: black has one
 

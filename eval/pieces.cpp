@@ -331,12 +331,9 @@ int RookEvalOf(int sq) {
                 score += rank < RelativeRank(Us, front) ? 4 : 6;
             } else if ((flags & PawnFlagUnprotected) != 0) {
                 score += 6;
-                constexpr int Weakened = PawnFlagIsolated | PawnFlagBackward
-                                         | PawnFlagStopControlled | PawnFlagHalfBackward
-                                         | PawnFlagWeak;
                 if ((AttackMap[Us][front] & AttackRook) != 0)
                     score += 10;
-                else if ((flags & Weakened) != 0)
+                else if ((flags & PawnFlagsWeakened) != 0)
                     score += 8;
             }
             if (file == RookFile[Us] && ((flags & PawnFlagUnprotected) != 0 || kingFileGap <= 2))
