@@ -55,30 +55,26 @@ bool PgnReader::ReadTag(PgnGame& game) {
     while (pos_ < text_.size()
            && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
         name += text_[pos_++];
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+    // Past spaces and tabs the next character must be c; otherwise the line is given up.
+    auto expect = [this](char c) {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+            ++pos_;
+        if (pos_ >= text_.size() || text_[pos_] != c) {
+            SkipLine();
+            return false;
+        }
         ++pos_;
-    if (pos_ >= text_.size() || text_[pos_] != '"') {
-        SkipLine();
+        return true;
+    };
+    if (!expect('"'))
         return false;
-    }
-    ++pos_;
     while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n') {
         if (text_[pos_] == '\\' && pos_ + 1 < text_.size())
             ++pos_;
         value += text_[pos_++];
     }
-    if (pos_ >= text_.size() || text_[pos_] != '"') {
-        SkipLine();
+    if (!expect('"') || !expect(']'))
         return false;
-    }
-    ++pos_;
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
-        ++pos_;
-    if (pos_ >= text_.size() || text_[pos_] != ']') {
-        SkipLine();
-        return false;
-    }
-    ++pos_;
     if (name == "Result")
         game.result = value;
     else if (name == "FEN")
