@@ -24,6 +24,10 @@ namespace {
 
 constexpr int IllegalMoveScore = -32767;
 
+bool BareKing(int c) {
+    return PieceLast[c] == 0 && PawnCount[c] == 0;
+}
+
 // Raises the node's extension to target, growing depth by the difference.
 void RaiseExtension(int p, int& depth, int target) {
     if (PlyExtension[p] < target) {
@@ -62,7 +66,7 @@ void Extend(int side, int p, int& depth) {
     if (PlyFlags[p] & PlyInCheck) {
         // A bare king is checked at almost every move of a mating line; extending each check
         // spends the depth the mate needs on spite checks, so those checks are only counted.
-        if (PieceLast[side] != 0 || PawnCount[side] != 0) {
+        if (!BareKing(side)) {
             depth += OnePly + PreferTactics;
             PlyExtension[p] = static_cast<int16_t>(PlyExtension[p] + OnePly + PreferTactics);
         }
@@ -208,6 +212,10 @@ int Search(int side, int depth, int alpha, int beta) {
 
     const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
     const bool zeroWindow = alpha + 1 == beta;
+    // Against a bare king nearly every move is quiet and the mate is a long plan of them.
+    // Reduced, the plan stays out of sight at any depth: the score is flat, and the pieces
+    // shuffle until the fifty-move rule.
+    const bool bareKing = BareKing(side) || BareKing(o);
     PlyMoveStart[p + 1] = PlyMoveStart[p];
     if (inCheck) {
         GenerateMoves(side);
@@ -313,7 +321,7 @@ int Search(int side, int depth, int alpha, int beta) {
                    && !(PlyFlags[p] & PlyInCheck) && !(PlyFlags[p - 1] & PlyInCheck)
                    && !(PlyFlags[p - 1] & PlyMateThreat) && flags != PromotionFlag(Queen)
                    && flags != PromotionFlag(Rook) && flags != PromotionFlag(Bishop)
-                   && !(flags & MoveFlagAdvance)) {
+                   && !(flags & MoveFlagAdvance) && !bareKing) {
             if (PruningEnhanced == 1 || DoubleReduced[p] == 0) {
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] + 2 * OnePly);
                 v = -Search(o, depth - 3 * OnePly, -alpha - 1, -alpha);

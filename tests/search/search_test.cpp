@@ -169,6 +169,24 @@ TEST_F(SearchNodeTest, ChecksOfABareKingAreCountedNotExtended) {
     }
 }
 
+// Kg6 is a quiet move that mates in two (Kg8 Ra8#). A reduced Kg6 is searched too shallow to
+// see the mate; against a bare king no move is reduced, so the zero-window search finds it.
+TEST_F(SearchNodeTest, QuietMovesAgainstABareKingAreNotReduced) {
+    const struct {
+        const char* fen;
+        bool mateFound;
+    } cases[] = {
+        {"7k/R7/5K2/8/8/8/8/8 w - - 0 1", true},
+        {"7k/R7/5K2/8/8/8/p7/8 w - - 0 1", false},  // a pawn left: Kg6 is reduced
+    };
+    for (const auto& c : cases) {
+        Prepare(c.fen, 3, false);
+        const int mateInTwo = MateScore - 3 - 3;
+        const int v = Search(White, 4 * OnePly, mateInTwo - 1, mateInTwo);
+        EXPECT_EQ(v >= mateInTwo, c.mateFound) << c.fen << " scored " << v;
+    }
+}
+
 // A fixed-depth search as the bench runs it: cleared tables and caches, no book, no input.
 struct SearchResult {
     uint32_t nodes;
