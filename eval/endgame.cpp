@@ -392,7 +392,7 @@ int BishopKnightMate(int kS, int kW, int bishop) {
     // A king kept on the edge is driven along it; each step away from the edge costs 20.
     const int edge =
         std::min(std::min(FileOf(kW), 7 - FileOf(kW)), std::min(RankOf(kW), 7 - RankOf(kW)));
-    // The strong king must come near to help: beyond two steps, each step costs 9.
+    // The strong king must come near to help: beyond two steps, each step costs 8.
     const int distance = KingDistance[kS][kW];
     return BishopCornerTable[SquareShade[bishop]][kW] - distance - 40 * near - 20 * edge
            - 8 * std::max(distance - 2, 0);
