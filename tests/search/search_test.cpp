@@ -177,7 +177,8 @@ TEST_F(SearchNodeTest, QuietMovesAgainstABareKingAreNotReduced) {
         bool mateFound;
     } cases[] = {
         {"7k/R7/5K2/8/8/8/8/8 w - - 0 1", true},
-        {"7k/R7/5K2/8/8/8/p7/8 w - - 0 1", false},  // a pawn left: Kg6 is reduced
+        {"7k/R7/5K2/8/8/2p5/2P5/8 w - - 0 1", false},  // the same mate with blocked pawns:
+                                                       // Kg6 is reduced and the mate missed
     };
     for (const auto& c : cases) {
         Prepare(c.fen, 3, false);
