@@ -200,8 +200,9 @@ void PawnRace(int side) {
     const int first = PromotionDistance[side] <= PromotionDistance[side ^ 1] ? side : side ^ 1;
     const int second = first ^ 1;
 
-    // The test reads the board with the pawns gone and the first queen in place; the pawn
-    // attack counts and piece lists stay as they are, so the pawns still guard their squares.
+    // The test reads the board with the pawns gone and the first queen in place, on the board
+    // and at the end of its side's piece list; the pawn attack counts stay as they are, so the
+    // pawns still guard their squares.
     int8_t touched[4] = {PromotionSquare[White], PromotionSquare[Black], LastPassedSquare[White],
                          LastPassedSquare[Black]};
     uint8_t savedKind[4];
@@ -216,12 +217,14 @@ void PawnRace(int side) {
     }
     Board[PromotionSquare[first]] = Queen;
     SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
+    PieceList[first][++PieceLast[first]] = PromotionSquare[first];
 
     if (SquareAttacked(KingSquare(second), first)
         || (SquareAttacked(PromotionSquare[second], first)
             && !SquareAttacked(PromotionSquare[second], second)))
         PositionalTotal[first] += RaceBonus;
 
+    PieceLast[first] -= 1;
     for (int i = 3; i >= 0; --i) {
         Board[touched[i]] = savedKind[i];
         SquareColor[touched[i]] = savedColor[i];

@@ -1,10 +1,18 @@
-// Static attack tests. Each walks the ray tables outward from the target square; only the
-// first piece on each line is ever examined.
+// Static attack tests. Most walk the ray tables outward from the target square and examine
+// only the first piece on each line; against a side with few pieces, SquareAttacked asks each
+// of them instead.
 #include "position/attacks.h"
+
+#include <cstdlib>
 
 namespace tarvix {
 
 namespace {
+
+// Up to this many pieces besides the king, a side is asked piece by piece whether it attacks a
+// square: on a nearly empty board the walk along every line out of the square is long. More
+// pieces, and the walk is quicker.
+constexpr int SparseAttackers = 3;
 
 // Calls visit(square) for the first piece on every line of the ray row from sq; stops early
 // and returns true as soon as visit does.
@@ -29,15 +37,52 @@ bool IsPiece(int sq, int colour, int kindA, int kindB) {
     return SquareColor[sq] == colour && (Board[sq] == kindA || Board[sq] == kindB);
 }
 
+constexpr int Sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+// Whether every square strictly between two squares of one line is empty.
+bool LineClear(int from, int to) {
+    const int step = Sign(FileOf(to) - FileOf(from)) + 8 * Sign(RankOf(to) - RankOf(from));
+    for (int s = from + step; s != to; s += step)
+        if (SquareColor[s] != NoColor)
+            return false;
+    return true;
+}
+
+// Whether the knight, bishop, rook or queen on from attacks the other square to.
+bool PieceAttacks(int from, int to) {
+    const int df = std::abs(FileOf(to) - FileOf(from));
+    const int dr = std::abs(RankOf(to) - RankOf(from));
+    switch (Board[from]) {
+    case Knight:
+        return df * dr == 2;
+    case Bishop:
+        return df == dr && LineClear(from, to);
+    case Rook:
+        return (df == 0 || dr == 0) && LineClear(from, to);
+    default:
+        return (df == dr || df == 0 || dr == 0) && LineClear(from, to);
+    }
+}
+
 }  // namespace
 
 int SquareAttacked(int sq, int by) {
-    if (ForFirstPieces(Bishop, sq, [by](int s) { return IsPiece(s, by, Bishop, Queen); }))
-        return 1;
-    if (ForFirstPieces(Rook, sq, [by](int s) { return IsPiece(s, by, Rook, Queen); }))
-        return 1;
-    if (ForFirstPieces(Knight, sq, [by](int s) { return IsPiece(s, by, Knight, Knight); }))
-        return 1;
+    if (PieceLast[by] <= SparseAttackers) {
+        for (int i = 1; i <= PieceLast[by]; ++i) {
+            const int from = PieceList[by][i];
+            if (from != sq && PieceAttacks(from, sq))
+                return 1;
+        }
+    } else {
+        if (ForFirstPieces(Bishop, sq, [by](int s) { return IsPiece(s, by, Bishop, Queen); }))
+            return 1;
+        if (ForFirstPieces(Rook, sq, [by](int s) { return IsPiece(s, by, Rook, Queen); }))
+            return 1;
+        if (ForFirstPieces(Knight, sq, [by](int s) { return IsPiece(s, by, Knight, Knight); }))
+            return 1;
+    }
     if (PawnAttackCount[by][sq] > 0)
         return 1;
     return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;

@@ -5,6 +5,8 @@
 
 namespace tarvix {
 
+// 1 when a piece, pawn or king of by attacks sq (a piece on sq itself does not count); reads
+// the piece lists as well as the board.
 int SquareAttacked(int sq, int by);
 int AttackerCount(int sq, int by);
 int QueenOnLine(int sq, int by);

@@ -112,6 +112,26 @@ TEST(SquareAttacked, AgreesWithBoardSteppingEverywhere) {
     }
 }
 
+// Sides with few pieces are asked piece by piece: lines blocked by either side, pieces on the
+// edges and in the corners, a queen, both bishops, knights next to each other.
+TEST(SquareAttacked, AgreesWithBoardSteppingInSparsePositions) {
+    const char* fens[] = {
+        "8/7B/8/7N/7K/8/8/k7 w - - 0 1",        "Q6k/8/8/8/8/8/1K6/7q b - - 0 1",
+        "7k/8/8/4b3/8/2P5/8/K2R4 w - - 0 1",    "k7/8/1n6/8/3Q4/2p5/5N2/6K1 b - - 0 1",
+        "4k3/8/8/r2P3R/8/8/8/4K3 w - - 0 1",    "2r5/8/8/2p5/8/2B5/8/1K1k4 w - - 0 1",
+        "b6r/8/3NN3/8/8/3B4/P7/K3k3 w - - 0 1", "8/8/3k4/8/8/4K3/8/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        ASSERT_TRUE(LoadFen(fen)) << fen;
+        for (int by = 0; by < 2; ++by)
+            for (int sq = 0; sq < 64; ++sq) {
+                BoardAttacks a = AttacksByStepping(sq, by);
+                EXPECT_EQ(SquareAttacked(sq, by), a.count > 0 || a.pawn ? 1 : 0)
+                    << fen << " square " << sq << " by " << by;
+            }
+    }
+}
+
 TEST(QueenOnLine, OnlyTheFirstPieceOfALineCounts) {
     const AttackCase cases[] = {
         {"OpenDiagonal", "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", D4, White, 1, 0},
