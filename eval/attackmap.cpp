@@ -15,13 +15,13 @@ inline uint16_t AddAttacker(uint16_t word, uint16_t kindBit) {
 }
 
 void ClearRecords(int side) {
-    for (int i = 0; i <= PieceLast[side]; ++i) {
-        const int sq = PieceList[side][i];
+    for (int i = 0; i <= MainPosition.PieceLast[side]; ++i) {
+        const int sq = MainPosition.PieceList[side][i];
         PinInfo[sq] = DiscoveredThreat[sq] = 0;
         XrayDefence[sq] = 0;
     }
-    for (int i = 1; i <= PawnCount[side]; ++i) {
-        const int sq = PawnList[side][i];
+    for (int i = 1; i <= MainPosition.PawnCount[side]; ++i) {
+        const int sq = MainPosition.PawnList[side][i];
         PinInfo[sq] = DiscoveredThreat[sq] = 0;
         XrayDefence[sq] = 0;
     }
@@ -32,10 +32,10 @@ void ClearRecords(int side) {
 // back along the same line (the same kind, or for a queen a rook on a line, a bishop on a
 // diagonal).
 bool StopsAt(int side, int kind, int origin, int sq) {
-    const int there = Board[sq];
+    const int there = MainPosition.Board[sq];
     if (there == Pawn)
-        return SquareColor[sq] == side || FileOf(sq) == FileOf(origin);
-    if (SquareColor[sq] == side)
+        return MainPosition.SquareColor[sq] == side || FileOf(sq) == FileOf(origin);
+    if (MainPosition.SquareColor[sq] == side)
         return false;
     if (there == kind)
         return true;
@@ -49,9 +49,9 @@ bool StopsAt(int side, int kind, int origin, int sq) {
 // enemy piece, a discovered attack through an own piece, or a battery defending an own piece.
 void RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
     const int enemy = side ^ 1;
-    const int behind = Board[sq];
-    if (SquareColor[sq] == enemy) {
-        if (SquareColor[blocker] == enemy) {
+    const int behind = MainPosition.Board[sq];
+    if (MainPosition.SquareColor[sq] == enemy) {
+        if (MainPosition.SquareColor[blocker] == enemy) {
             const int old = PinInfo[blocker];
             if (behind > kind) {
                 // A pin to something worth more replaces an x-ray record.
@@ -60,14 +60,15 @@ void RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
             } else if (behind > old) {
                 PinInfo[blocker] = static_cast<int16_t>(sq * 256 + kind);
             }
-        } else if (behind > kind && Board[blocker] != Pawn && kind > DiscoveredThreat[sq]) {
+        } else if (behind > kind && MainPosition.Board[blocker] != Pawn
+                   && kind > DiscoveredThreat[sq]) {
             DiscoveredThreat[sq] = static_cast<int16_t>(kind);
         }
         return;
     }
-    if (SquareColor[blocker] != side)
+    if (MainPosition.SquareColor[blocker] != side)
         return;
-    const int front = Board[blocker];
+    const int front = MainPosition.Board[blocker];
     const bool battery = (front == Queen && (kind == Rook || kind == Bishop))
                          || (front == Rook && (kind == Rook || kind == Queen))
                          || (front == Bishop && kind == Queen);
@@ -86,7 +87,7 @@ void SliderAttacks(int side, int kind, int origin) {
         const bool lastOnRay = next[sq] == nextDir[sq];
         if (blocker < 0)
             map[sq] = AddAttacker(map[sq], kindBit);
-        if (SquareColor[sq] == NoColor) {
+        if (MainPosition.SquareColor[sq] == NoColor) {
             if (lastOnRay)
                 blocker = -1;
             sq = next[sq];
@@ -114,7 +115,7 @@ void BuildKingZones() {
     for (int c = White; c <= Black; ++c)
         ClearRecords(c);
     for (int c = White; c <= Black; ++c) {
-        const int king = PieceList[c][0];
+        const int king = MainPosition.PieceList[c][0];
         const uint8_t* next = (*RayNextSquare)[King][king];
         KingZoneSize[c] = 0;
         // Every king ray is one square long, so the square walk visits each neighbour once.
@@ -126,9 +127,9 @@ void BuildKingZones() {
 }
 
 void BuildAttackMap(int side) {
-    for (int i = PieceLast[side]; i >= 1; --i) {
-        const int origin = PieceList[side][i];
-        const int kind = Board[origin];
+    for (int i = MainPosition.PieceLast[side]; i >= 1; --i) {
+        const int origin = MainPosition.PieceList[side][i];
+        const int kind = MainPosition.Board[origin];
         if (kind == Knight) {
             const uint8_t* next = (*RayNextSquare)[Knight][origin];
             for (int sq = next[origin]; sq != origin; sq = next[sq])
@@ -140,12 +141,12 @@ void BuildAttackMap(int side) {
 }
 
 int FrontPawnSquare(int side, int file) {
-    if (PawnFileCount[side][file] <= 1)
-        return MakeSquare(file, PawnFileRankSum[side][file]);
+    if (MainPosition.PawnFileCount[side][file] <= 1)
+        return MakeSquare(file, MainPosition.PawnFileRankSum[side][file]);
     // With two or more pawns the rank sum says nothing: scan from the far end of the file.
     const int step = side == White ? -8 : 8;
     for (int sq = MakeSquare(file, side == White ? 6 : 1);; sq += step)
-        if (Board[sq] == Pawn && SquareColor[sq] == side)
+        if (MainPosition.Board[sq] == Pawn && MainPosition.SquareColor[sq] == side)
             return sq;
 }
 

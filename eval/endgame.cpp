@@ -13,9 +13,7 @@
 #include "eval/kingsafety.h"
 #include "eval/passers.h"
 #include "eval/pawns.h"
-#include "position/attacks.h"
 #include "position/position.h"
-#include "position/validate.h"
 #include "search/search.h"
 
 namespace tarvix {
@@ -79,17 +77,17 @@ constexpr BoardTable BishopCornerTable[2] = {MirrorFiles(BishopCornerDark), Bish
 
 // The colour with more material; black when both have the same.
 int StrongerColor() {
-    return Material[White] > Material[Black] ? White : Black;
+    return MainPosition.Material[White] > MainPosition.Material[Black] ? White : Black;
 }
 
 int KingSquare(int c) {
-    return PieceList[c][0];
+    return MainPosition.PieceList[c][0];
 }
 
 int PieceSquareOf(int c, int kind) {
-    for (int i = PieceLast[c]; i >= 1; --i)
-        if (Board[PieceList[c][i]] == kind)
-            return PieceList[c][i];
+    for (int i = MainPosition.PieceLast[c]; i >= 1; --i)
+        if (MainPosition.Board[MainPosition.PieceList[c][i]] == kind)
+            return MainPosition.PieceList[c][i];
     return -1;
 }
 
@@ -97,22 +95,25 @@ int PieceSquareOf(int c, int kind) {
 bool PawnlessDraw() {
     const int s = StrongerColor();
     const int w = s ^ 1;
-    if (PieceLast[s] == 0)
+    if (MainPosition.PieceLast[s] == 0)
         return true;  // both kings bare
-    if (PieceLast[w] == 0) {
-        if (PieceLast[s] == 2 && PieceCount[s][Knight] == 2)
+    if (MainPosition.PieceLast[w] == 0) {
+        if (MainPosition.PieceLast[s] == 2 && MainPosition.PieceCount[s][Knight] == 2)
             return true;
-        if (PieceMaterial[s] < RookValue)
+        if (MainPosition.PieceMaterial[s] < RookValue)
             return true;  // a single minor piece
-        return PieceLast[s] == 2 && PieceCount[s][Bishop] == 2
-               && SquareShade[PieceList[s][1]] == SquareShade[PieceList[s][2]];
+        return MainPosition.PieceLast[s] == 2 && MainPosition.PieceCount[s][Bishop] == 2
+               && SquareShade[MainPosition.PieceList[s][1]]
+                      == SquareShade[MainPosition.PieceList[s][2]];
     }
-    if (PieceMaterial[s] < RookValue && PieceMaterial[w] < RookValue)
+    if (MainPosition.PieceMaterial[s] < RookValue && MainPosition.PieceMaterial[w] < RookValue)
         return true;
-    if (PieceMaterial[s] == PieceMaterial[w] && PieceMaterial[s] <= QueenValue)
+    if (MainPosition.PieceMaterial[s] == MainPosition.PieceMaterial[w]
+        && MainPosition.PieceMaterial[s] <= QueenValue)
         return true;
     for (int c = White; c <= Black; ++c)
-        if (PieceMaterial[c] == 2 * KnightValue && PieceMaterial[c ^ 1] <= RookValue)
+        if (MainPosition.PieceMaterial[c] == 2 * KnightValue
+            && MainPosition.PieceMaterial[c ^ 1] <= RookValue)
             return true;
     return false;
 }
@@ -124,9 +125,9 @@ void EvaluatePawnless(int side) {
     const int w = s ^ 1;
     const int kS = KingSquare(s);
     const int kW = KingSquare(w);
-    if (PieceLast[side] == 0 || PieceLast[side ^ 1] == 0) {
+    if (MainPosition.PieceLast[side] == 0 || MainPosition.PieceLast[side ^ 1] == 0) {
         PositionalTotal[White] = PositionalTotal[Black] = 0;
-        if (PieceMaterial[s] == KnightValue + BishopValue)
+        if (MainPosition.PieceMaterial[s] == KnightValue + BishopValue)
             PositionalTotal[s] =
                 static_cast<int16_t>(BishopKnightMate(kS, kW, PieceSquareOf(s, Bishop)));
         else
@@ -138,18 +139,22 @@ void EvaluatePawnless(int side) {
     }
     for (int c = White; c <= Black; ++c)
         PositionalTotal[c] = PawnlessKingTable[KingSquare(c)];
-    if (PieceMaterial[s] == RookValue
-        && (PieceMaterial[w] == KnightValue || PieceMaterial[w] == BishopValue)) {
+    if (MainPosition.PieceMaterial[s] == RookValue
+        && (MainPosition.PieceMaterial[w] == KnightValue
+            || MainPosition.PieceMaterial[w] == BishopValue)) {
         // Rook against a minor piece is mostly a draw, unless the knight strays from its king.
         PositionalTotal[w] += 50;
         const int knight = PieceSquareOf(w, Knight);
         if (knight >= 0 && KingDistance[knight][kW] >= 4)
             PositionalTotal[w] -= 15 * KingDistance[knight][kW];
-    } else if (PieceMaterial[s] == QueenValue && PieceMaterial[w] == RookValue) {
+    } else if (MainPosition.PieceMaterial[s] == QueenValue
+               && MainPosition.PieceMaterial[w] == RookValue) {
         PositionalTotal[s] -= 200;  // the rook holds out long
-    } else if (PieceMaterial[s] == KnightValue + RookValue && PieceMaterial[w] == RookValue) {
+    } else if (MainPosition.PieceMaterial[s] == KnightValue + RookValue
+               && MainPosition.PieceMaterial[w] == RookValue) {
         PositionalTotal[w] += 250;
-    } else if (PieceMaterial[s] == BishopValue + RookValue && PieceMaterial[w] == RookValue) {
+    } else if (MainPosition.PieceMaterial[s] == BishopValue + RookValue
+               && MainPosition.PieceMaterial[w] == RookValue) {
         PositionalTotal[w] += 150;
     }
 }
@@ -159,7 +164,8 @@ int PawnlessEnding(int side) {
         return 0;
     const int opp = side ^ 1;
     EvaluatePawnless(side);
-    const int score = Material[side] - Material[opp] + PositionalTotal[side] - PositionalTotal[opp];
+    const int score = MainPosition.Material[side] - MainPosition.Material[opp]
+                      + PositionalTotal[side] - PositionalTotal[opp];
     StoreScore(score, ThreatQuiet);
     return score;
 }
@@ -208,28 +214,28 @@ void PawnRace(int side) {
     uint8_t savedKind[4];
     uint8_t savedColor[4];
     for (int i = 0; i < 4; ++i) {
-        savedKind[i] = Board[touched[i]];
-        savedColor[i] = SquareColor[touched[i]];
+        savedKind[i] = MainPosition.Board[touched[i]];
+        savedColor[i] = MainPosition.SquareColor[touched[i]];
     }
     for (int i = 2; i < 4; ++i) {
-        Board[touched[i]] = NoPiece;
-        SquareColor[touched[i]] = NoColor;
+        MainPosition.Board[touched[i]] = NoPiece;
+        MainPosition.SquareColor[touched[i]] = NoColor;
     }
-    Board[PromotionSquare[first]] = Queen;
-    SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
-    PieceList[first][++PieceLast[first]] = PromotionSquare[first];
+    MainPosition.Board[PromotionSquare[first]] = Queen;
+    MainPosition.SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
+    MainPosition.PieceList[first][++MainPosition.PieceLast[first]] = PromotionSquare[first];
 
-    if (SquareAttacked(KingSquare(second), first)
-        || (SquareAttacked(PromotionSquare[second], first)
-            && !SquareAttacked(PromotionSquare[second], second)))
+    if (MainPosition.SquareAttacked(KingSquare(second), first)
+        || (MainPosition.SquareAttacked(PromotionSquare[second], first)
+            && !MainPosition.SquareAttacked(PromotionSquare[second], second)))
         PositionalTotal[first] += RaceBonus;
 
-    PieceLast[first] -= 1;
+    MainPosition.PieceLast[first] -= 1;
     for (int i = 3; i >= 0; --i) {
-        Board[touched[i]] = savedKind[i];
-        SquareColor[touched[i]] = savedColor[i];
+        MainPosition.Board[touched[i]] = savedKind[i];
+        MainPosition.SquareColor[touched[i]] = savedColor[i];
     }
-    assert(PositionIsConsistent());
+    assert(MainPosition.IsConsistent());
 }
 
 // Pawns near their own king and far from the enemy king; a protected passed pawn is worth a
@@ -239,10 +245,11 @@ void PawnKingDistances() {
     constexpr int Them = Us ^ 1;
     const int own = KingSquare(Us);
     const int enemy = KingSquare(Them);
-    for (int i = 1; i <= PawnCount[Us]; ++i) {
-        const int sq = PawnList[Us][i];
+    for (int i = 1; i <= MainPosition.PawnCount[Us]; ++i) {
+        const int sq = MainPosition.PawnList[Us][i];
         PositionalTotal[Us] += 8 * (KingDistance[enemy][sq] - KingDistance[own][sq]);
-        if ((PawnFileFlags[Us][FileOf(sq)] & PawnFlagPassed) != 0 && PawnAttackCount[Us][sq] > 0)
+        if ((PawnFileFlags[Us][FileOf(sq)] & PawnFlagPassed) != 0
+            && MainPosition.PawnAttackCount[Us][sq] > 0)
             PositionalTotal[Us] += 100;
     }
 }
@@ -251,10 +258,10 @@ void PawnKingDistances() {
 void PawnMajorityTerms() {
     if (PassedPawnFlags == 1 || PassedPawnFlags == 2)
         PositionalTotal[PassedPawnFlags == 1 ? White : Black] += 100;
-    if (Material[White] != Material[Black])
+    if (MainPosition.Material[White] != MainPosition.Material[Black])
         for (int c = White; c <= Black; ++c)
             for (int file = 0; file < 8; ++file)
-                if (PawnFileCount[c][file] > 0)
+                if (MainPosition.PawnFileCount[c][file] > 0)
                     PositionalTotal[c] += 70;
     PawnKingDistances<White>();
     PawnKingDistances<Black>();
@@ -265,8 +272,8 @@ void PawnMajorityTerms() {
 void SinglePawnKingDistances(int side) {
     const int wk = KingSquare(White);
     const int bk = KingSquare(Black);
-    const int wp = PawnList[White][1];
-    const int bp = PawnList[Black][1];
+    const int wp = MainPosition.PawnList[White][1];
+    const int bp = MainPosition.PawnList[Black][1];
     int dW = KingDistance[wk][wp];
     int dB = KingDistance[bk][wp];
     int eB = KingDistance[bk][bp];
@@ -341,8 +348,9 @@ int SingleSidePawns(int side) {
         PositionalTotal[s] += RunawayBonus;
     } else {
         PositionalTotal[White] = PositionalTotal[Black] = 0;
-        const int file = FileOf(PawnList[s][1]);
-        if (PawnCount[s] >= 2 && PawnFileCount[s][file] != PawnCount[s])
+        const int file = FileOf(MainPosition.PawnList[s][1]);
+        if (MainPosition.PawnCount[s] >= 2
+            && MainPosition.PawnFileCount[s][file] != MainPosition.PawnCount[s])
             PositionalTotal[s] = RunawayBonus;
         else
             PositionalTotal[s] =
@@ -361,7 +369,7 @@ int PawnEnding(int side) {
         for (int c = White; c <= Black; ++c)
             PositionalTotal[c] += PassedPawnScore[c];
     }
-    if (PawnCount[White] == 0 || PawnCount[Black] == 0)
+    if (MainPosition.PawnCount[White] == 0 || MainPosition.PawnCount[Black] == 0)
         return SingleSidePawns(side);
 
     for (int c = White; c <= Black; ++c)
@@ -374,10 +382,11 @@ int PawnEnding(int side) {
         PawnRace(side);
     else
         PawnMajorityTerms();
-    if (PawnCount[White] == 1 && PawnCount[Black] == 1)
+    if (MainPosition.PawnCount[White] == 1 && MainPosition.PawnCount[Black] == 1)
         SinglePawnKingDistances(side);
 
-    const int score = Material[side] - Material[opp] + PositionalTotal[side] - PositionalTotal[opp];
+    const int score = MainPosition.Material[side] - MainPosition.Material[opp]
+                      + PositionalTotal[side] - PositionalTotal[opp];
     StoreScore(score, ThreatQuiet);
     return score;
 }
@@ -418,16 +427,16 @@ int EvaluateLateEndgame(int side, int kind, int alpha, int beta) {
         TacticsScore[c] = 0;
     }
     // The root side is urged on a little: a draw by shuffling is not what it plays for.
-    PositionalTotal[RootSide] -= PieceMaterial[RootSide] == RookValue ? 20 : 15;
+    PositionalTotal[RootSide] -= MainPosition.PieceMaterial[RootSide] == RookValue ? 20 : 15;
 
-    if (PawnCount[White] == 0 && PawnCount[Black] == 0)
+    if (MainPosition.PawnCount[White] == 0 && MainPosition.PawnCount[Black] == 0)
         return PawnlessEnding(side);
 
     PromotionDistance[White] = PromotionDistance[Black] = NoPromotion;
     EvaluatePawnStructure();
     for (int c = White; c <= Black; ++c)
         PositionalTotal[c] += PawnStructureScore[c];
-    if (PieceLast[White] == 0 && PieceLast[Black] == 0)
+    if (MainPosition.PieceLast[White] == 0 && MainPosition.PieceLast[Black] == 0)
         return PawnEnding(side);
     return EvaluatePieceEnding(side, kind, alpha, beta);
 }

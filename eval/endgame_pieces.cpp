@@ -65,8 +65,8 @@ int WidenByPassers(int owner, int margin, Done done) {
         if ((PawnFileFlags[owner][file] & PawnFlagPassed) == 0)
             continue;
         const int value = PasserLazyValue(owner, file);
-        const bool held =
-            PieceLast[defender] >= 3 || PasserCaught(FrontPawnSquare(owner, file), owner) != 0;
+        const bool held = MainPosition.PieceLast[defender] >= 3
+                          || PasserCaught(FrontPawnSquare(owner, file), owner) != 0;
         margin += (held ? 2 : 4) * value;
     }
     return margin;
@@ -75,10 +75,11 @@ int WidenByPassers(int owner, int margin, Done done) {
 // Returns true when the lazy exit answers; the score is then in lazyScore.
 bool LazyExit(int side, int kind, int alpha, int beta, int& lazyScore) {
     const int opp = side ^ 1;
-    if (!((PieceMaterial[White] > RookValue || PieceMaterial[Black] > RookValue)
-          && PieceMaterial[White] + PieceMaterial[Black] > QueenValue))
+    if (!((MainPosition.PieceMaterial[White] > RookValue
+           || MainPosition.PieceMaterial[Black] > RookValue)
+          && MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black] > QueenValue))
         return false;
-    const int lazy = Material[side] - Material[opp]
+    const int lazy = MainPosition.Material[side] - MainPosition.Material[opp]
                      + (PawnStructureScore[side] - PawnStructureScore[opp])
                      + (PositionalTotal[side] - PositionalTotal[opp]);
     lazyScore = lazy;
@@ -105,10 +106,12 @@ bool LazyExit(int side, int kind, int alpha, int beta, int& lazyScore) {
 // The side with less piece material is penalised for it, the more so when the other side has
 // pawns left to win with.
 void DeficitPenalty() {
-    const int deficit = std::abs(PieceMaterial[White] - PieceMaterial[Black]);
+    const int deficit =
+        std::abs(MainPosition.PieceMaterial[White] - MainPosition.PieceMaterial[Black]);
     if (deficit <= 90)
         return;
-    const int less = PieceMaterial[White] < PieceMaterial[Black] ? White : Black;
+    const int less =
+        MainPosition.PieceMaterial[White] < MainPosition.PieceMaterial[Black] ? White : Black;
     const int more = less ^ 1;
     // A deficit from 130 to 150 costs nothing here; only the pawn share below applies.
     if (deficit < 130)
@@ -117,15 +120,16 @@ void DeficitPenalty() {
         PositionalTotal[less] -= 70;
     else if (deficit > 250)
         PositionalTotal[less] -= 120;
-    if (PawnCount[more] >= 2 || (PawnCount[more] == 1 && PawnCount[less] == 0))
+    if (MainPosition.PawnCount[more] >= 2
+        || (MainPosition.PawnCount[more] == 1 && MainPosition.PawnCount[less] == 0))
         PositionalTotal[less] -= deficit / 6;
 }
 
 template <int Us>
 void PieceTerms() {
-    for (int i = PieceLast[Us]; i >= 1; --i) {
-        const int sq = PieceList[Us][i];
-        const int kind = Board[sq];
+    for (int i = MainPosition.PieceLast[Us]; i >= 1; --i) {
+        const int sq = MainPosition.PieceList[Us][i];
+        const int kind = MainPosition.Board[sq];
         int score;
         if (kind == Knight)
             score = EndgameKnightEval<Us>(sq);
@@ -146,12 +150,13 @@ void KingFreedom() {
     int free = 0;
     for (int i = 1; i <= KingZoneSize[Us]; ++i) {
         const int z = KingZone[Us][i];
-        if (AttackMap[Them][z] == 0 && PawnAttackCount[Them][z] == 0 && SquareColor[z] != Us)
+        if (AttackMap[Them][z] == 0 && MainPosition.PawnAttackCount[Them][z] == 0
+            && MainPosition.SquareColor[z] != Us)
             ++free;
     }
     PositionalTotal[Us] += KingFreedomTable[free];
-    KingSafetyScore[Us] =
-        static_cast<int16_t>(EndgameKingTable[Us][PieceList[Us][0]] + KingFreedomTable[free]);
+    KingSafetyScore[Us] = static_cast<int16_t>(EndgameKingTable[Us][MainPosition.PieceList[Us][0]]
+                                               + KingFreedomTable[free]);
 }
 
 void ApplyWeight(int16_t (&component)[2], int32_t weight) {
@@ -187,8 +192,8 @@ struct Ending {
     int score;
 
     void Recompute() {
-        score =
-            Material[side] - Material[side ^ 1] + PositionalTotal[side] - PositionalTotal[side ^ 1];
+        score = MainPosition.Material[side] - MainPosition.Material[side ^ 1]
+                + PositionalTotal[side] - PositionalTotal[side ^ 1];
     }
     void Draw() {
         PositionalTotal[White] = PositionalTotal[Black] = 0;
@@ -200,23 +205,25 @@ struct Ending {
 
 // The only piece of colour (entry 1 of its list).
 int OnlyPiece(int colour) {
-    return PieceList[colour][1];
+    return MainPosition.PieceList[colour][1];
 }
 
 // The most advanced pawn of colour on the file of the first pawn in its list.
 int LeadPawn(int colour) {
-    return FrontPawnSquare(colour, FileOf(PawnList[colour][1]));
+    return FrontPawnSquare(colour, FileOf(MainPosition.PawnList[colour][1]));
 }
 
 bool PawnsOnOneFile(int colour) {
-    return PawnFileCount[colour][FileOf(PawnList[colour][1])] == PawnCount[colour];
+    return MainPosition.PawnFileCount[colour][FileOf(MainPosition.PawnList[colour][1])]
+           == MainPosition.PawnCount[colour];
 }
 
 // Bishop and pawns against pawns alone.
 void BishopAgainstPawns(Ending& e) {
     const int s = e.strong;
     e.Recompute();
-    if (PawnCount[s] >= 2 && PawnCount[e.weak] <= PawnCount[s] + 2 && !PawnsOnOneFile(s)) {
+    if (MainPosition.PawnCount[s] >= 2
+        && MainPosition.PawnCount[e.weak] <= MainPosition.PawnCount[s] + 2 && !PawnsOnOneFile(s)) {
         PositionalTotal[s] += 200;
         e.Recompute();
         return;
@@ -226,7 +233,7 @@ void BishopAgainstPawns(Ending& e) {
         return;
     const int queening = PromotionSquareOf(s, pawn);
     if (SquareShade[queening] == SquareShade[OnlyPiece(s)]) {
-        if (PawnCount[e.weak] == 0) {
+        if (MainPosition.PawnCount[e.weak] == 0) {
             PositionalTotal[s] += 200;
             e.Recompute();
         }
@@ -264,14 +271,14 @@ void OppositeBishops(Ending& e) {
     const int s = e.strong;
     const int w = e.weak;
     e.Recompute();
-    if (std::abs(Material[e.side] - Material[e.side ^ 1]) < 150)
+    if (std::abs(MainPosition.Material[e.side] - MainPosition.Material[e.side ^ 1]) < 150)
         e.score >>= 1;
     else
         e.score = e.score * 75 / 100;
 
     const int defender = OnlyPiece(w);
-    if (PawnCount[s] == 1 && PawnCount[w] == 0) {
-        const int pawn = PawnList[s][1];
+    if (MainPosition.PawnCount[s] == 1 && MainPosition.PawnCount[w] == 0) {
+        const int pawn = MainPosition.PawnList[s][1];
         const bool rookPawn = IsRookFile(pawn);
         const int queening = PromotionSquareOf(s, pawn);
         for (int sq = Ahead(s, pawn);; sq = Ahead(s, sq)) {
@@ -288,9 +295,9 @@ void OppositeBishops(Ending& e) {
         }
     }
 
-    if (PawnCount[s] == 2 && PawnCount[w] <= 1) {
-        const int first = PawnList[s][1];
-        const int second = PawnList[s][2];
+    if (MainPosition.PawnCount[s] == 2 && MainPosition.PawnCount[w] <= 1) {
+        const int first = MainPosition.PawnList[s][1];
+        const int second = MainPosition.PawnList[s][2];
         const int rookPawn = IsRookFile(first) ? first : IsRookFile(second) ? second : -1;
         if (rookPawn < 0)
             return;
@@ -333,46 +340,47 @@ int SafeMoves(int kind, int sq, int safeKind) {
 int PieceEndingScore(int side) {
     Ending e{};
     e.side = side;
-    e.strong = Material[White] > Material[Black] ? White : Black;
+    e.strong = MainPosition.Material[White] > MainPosition.Material[Black] ? White : Black;
     e.weak = e.strong ^ 1;
-    e.strongKing = PieceList[e.strong][0];
-    e.weakKing = PieceList[e.weak][0];
+    e.strongKing = MainPosition.PieceList[e.strong][0];
+    e.weakKing = MainPosition.PieceList[e.weak][0];
     const int s = e.strong;
     const int w = e.weak;
 
-    if (PieceMaterial[s] > 0 && PieceMaterial[s] <= BishopValue && PawnCount[s] == 0
-        && PawnCount[w] > 0) {
+    if (MainPosition.PieceMaterial[s] > 0 && MainPosition.PieceMaterial[s] <= BishopValue
+        && MainPosition.PawnCount[s] == 0 && MainPosition.PawnCount[w] > 0) {
         // A lone minor piece cannot win against pawns.
         e.Recompute();
         if (e.StrongView() > 0)
             e.score = 0;
         return e.score;
     }
-    if (PieceMaterial[s] == BishopValue && PieceCount[s][Bishop] == 1 && PieceMaterial[w] == 0
-        && PawnCount[s] > 0) {
+    if (MainPosition.PieceMaterial[s] == BishopValue && MainPosition.PieceCount[s][Bishop] == 1
+        && MainPosition.PieceMaterial[w] == 0 && MainPosition.PawnCount[s] > 0) {
         BishopAgainstPawns(e);
         return e.score;
     }
-    if (PieceMaterial[s] == RookValue && PieceMaterial[w] == RookValue) {
+    if (MainPosition.PieceMaterial[s] == RookValue && MainPosition.PieceMaterial[w] == RookValue) {
         EvaluateRookEnding(s, w, e.strongKing, e.weakKing);
         e.Recompute();
         return e.score;
     }
     for (int rookSide = White; rookSide <= Black; ++rookSide) {
         const int minorSide = rookSide ^ 1;
-        if (PieceMaterial[rookSide] == RookValue
-            && (PieceMaterial[minorSide] == KnightValue || PieceMaterial[minorSide] == BishopValue)
-            && PawnCount[minorSide] == 0) {
+        if (MainPosition.PieceMaterial[rookSide] == RookValue
+            && (MainPosition.PieceMaterial[minorSide] == KnightValue
+                || MainPosition.PieceMaterial[minorSide] == BishopValue)
+            && MainPosition.PawnCount[minorSide] == 0) {
             e.strong = rookSide;
             e.weak = minorSide;
-            e.strongKing = PieceList[rookSide][0];
-            e.weakKing = PieceList[minorSide][0];
+            e.strongKing = MainPosition.PieceList[rookSide][0];
+            e.weakKing = MainPosition.PieceList[minorSide][0];
             RookAgainstMinor(e);
             return e.score;
         }
     }
-    if (PieceMaterial[s] == BishopValue && PieceMaterial[w] == BishopValue
-        && PieceCount[s][Bishop] == 1 && PieceCount[w][Bishop] == 1
+    if (MainPosition.PieceMaterial[s] == BishopValue && MainPosition.PieceMaterial[w] == BishopValue
+        && MainPosition.PieceCount[s][Bishop] == 1 && MainPosition.PieceCount[w][Bishop] == 1
         && SquareShade[OnlyPiece(s)] != SquareShade[OnlyPiece(w)]) {
         OppositeBishops(e);
         return e.score;
@@ -400,9 +408,10 @@ int EndgameBishopEval(int sq) {
     score += 3 * BishopReachTable[std::min(safe, 10)] / 2 + 4 * safe;
     // Enemy pawns on the bishop's colour are targets, own ones are in its way.
     const bool dark = SquareShade[sq] != 0;
-    const int own = dark ? DarkSquarePawnCount[Us] : PawnCount[Us] - DarkSquarePawnCount[Us];
+    const int own =
+        dark ? DarkSquarePawnCount[Us] : MainPosition.PawnCount[Us] - DarkSquarePawnCount[Us];
     const int enemy =
-        dark ? DarkSquarePawnCount[Them] : PawnCount[Them] - DarkSquarePawnCount[Them];
+        dark ? DarkSquarePawnCount[Them] : MainPosition.PawnCount[Them] - DarkSquarePawnCount[Them];
     return score + 3 * (2 * enemy - own);
 }
 
@@ -417,8 +426,8 @@ int EndgameRookEval(int sq) {
     if (safe < 4)
         score += 4 * safe - 25;
 
-    if (PawnFileCount[Us][file] == 0) {
-        if (PawnFileCount[Them][file] == 0) {
+    if (MainPosition.PawnFileCount[Us][file] == 0) {
+        if (MainPosition.PawnFileCount[Them][file] == 0) {
             score += 6;
         } else {
             const int flags = PawnFileFlags[Them][file];
@@ -444,12 +453,12 @@ int EndgameRookEval(int sq) {
             if ((flags & PawnFlagFixed) != 0)
                 score -= 6;
             score -= RookBehindPawnTable[pawnRank];
-            if (PawnCount[Us] > 5)
-                score -= 4 * (PawnCount[Us] - 5);
+            if (MainPosition.PawnCount[Us] > 5)
+                score -= 4 * (MainPosition.PawnCount[Us] - 5);
         }
     }
 
-    if (rank == 6 && RelativeRank(Us, PieceList[Them][0]) >= 6)
+    if (rank == 6 && RelativeRank(Us, MainPosition.PieceList[Them][0]) >= 6)
         score += 35;
     return score;
 }
@@ -464,12 +473,12 @@ template int EndgameRookEval<Black>(int);
 void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
     const int strongRook = OnlyPiece(strong);
     const int weakRook = OnlyPiece(weak);
-    if (PawnCount[strong] == PawnCount[weak] + 1)
+    if (MainPosition.PawnCount[strong] == MainPosition.PawnCount[weak] + 1)
         PositionalTotal[weak] += 20;  // one pawn up with rooks is often not enough
 
-    if (PawnCount[weak] == 0) {
-        if (PawnCount[strong] == 1) {
-            const int pawn = PawnList[strong][1];
+    if (MainPosition.PawnCount[weak] == 0) {
+        if (MainPosition.PawnCount[strong] == 1) {
+            const int pawn = MainPosition.PawnList[strong][1];
             const int rank = RelativeRank(strong, pawn);
             const int queening = PromotionSquareOf(strong, pawn);
             // The king positions decide this ending; what came before counts for little.
@@ -493,7 +502,7 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
         }
         // A rook between the defending king and the pawns cuts the king off.
         const int kingFile = FileOf(weakKing);
-        const int pawnFile = FileOf(PawnList[strong][1]);
+        const int pawnFile = FileOf(MainPosition.PawnList[strong][1]);
         const int gap = std::abs(kingFile - pawnFile);
         if (gap >= 2) {
             const int rookFile = FileOf(strongRook);
@@ -510,7 +519,7 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
     int passerFile = 0;
     while (passerFile < 7 && (PawnFileFlags[owner][passerFile] & PawnFlagPassed) == 0)
         ++passerFile;
-    const int enemyKing = PieceList[owner ^ 1][0];
+    const int enemyKing = MainPosition.PieceList[owner ^ 1][0];
     const int kingFile = FileOf(enemyKing);
     const int rookFile = FileOf(OnlyPiece(owner));
     if (rookFile > std::min(kingFile, passerFile) && rookFile < std::max(kingFile, passerFile))
@@ -521,9 +530,9 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
 
 int EvaluatePieceEnding(int side, int kind, int alpha, int beta) {
     const int opp = side ^ 1;
-    const int balance = Material[side] - Material[opp];
+    const int balance = MainPosition.Material[side] - MainPosition.Material[opp];
     for (int c = White; c <= Black; ++c)
-        PositionalTotal[c] += EndgameKingTable[c][PieceList[c][0]];
+        PositionalTotal[c] += EndgameKingTable[c][MainPosition.PieceList[c][0]];
     DeficitPenalty();
 
     int lazy = 0;

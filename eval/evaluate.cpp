@@ -13,7 +13,6 @@
 #include "eval/passers.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
-#include "position/attacks.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -77,23 +76,23 @@ void ResetWorkspace(int side) {
 }
 
 bool HasQueenNow(int side) {
-    return PieceCount[side][Queen] > 0;
+    return MainPosition.PieceCount[side][Queen] > 0;
 }
 
 // Terms for the side ahead in material: it wants pawns left and pieces to trade; a root side
 // that is behind is told so more strongly the less it has to fight with.
 void MaterialAdvantageTerms() {
-    const int strong = Material[White] >= Material[Black] ? White : Black;
+    const int strong = MainPosition.Material[White] >= MainPosition.Material[Black] ? White : Black;
     const int weak = strong ^ 1;
-    const int gap = Material[strong] - Material[weak];
+    const int gap = MainPosition.Material[strong] - MainPosition.Material[weak];
     if (gap <= 60)
         return;
-    if (PawnCount[strong] < 5)
-        MaterialAdjust[weak] += 7 * (6 - PawnCount[strong]);
-    else if (PawnCount[strong] > PawnCount[weak])
+    if (MainPosition.PawnCount[strong] < 5)
+        MaterialAdjust[weak] += 7 * (6 - MainPosition.PawnCount[strong]);
+    else if (MainPosition.PawnCount[strong] > MainPosition.PawnCount[weak])
         MaterialAdjust[strong] += 25;
     if (gap > 170)
-        MaterialAdjust[strong] += std::min(20, (3320 - PieceMaterial[weak]) / 40);
+        MaterialAdjust[strong] += std::min(20, (3320 - MainPosition.PieceMaterial[weak]) / 40);
     if (weak == RootSide) {
         MaterialAdjust[weak] -= 30;
         if (!HasQueenNow(weak))
@@ -104,7 +103,7 @@ void MaterialAdvantageTerms() {
 // The root side pays for piece material given away since the root, and for lacking a queen.
 void RootSideTerms() {
     const int root = RootSide;
-    const int lost = RootPieceMaterial[root] - PieceMaterial[root];
+    const int lost = RootPieceMaterial[root] - MainPosition.PieceMaterial[root];
     if (lost > 0)
         MaterialAdjust[root] -= lost / (RootLosing ? 40 : 80);
     if (!HasQueenNow(root))
@@ -114,27 +113,28 @@ void RootSideTerms() {
 // Unequal piece material, and the bishops' worth before the late endgame.
 void ImbalanceTerms() {
     const int root = RootSide;
-    const int d = std::abs(PieceMaterial[White] - PieceMaterial[Black]);
+    const int d = std::abs(MainPosition.PieceMaterial[White] - MainPosition.PieceMaterial[Black]);
     if (d != 0) {
-        const int more = PieceMaterial[White] > PieceMaterial[Black] ? White : Black;
+        const int more =
+            MainPosition.PieceMaterial[White] > MainPosition.PieceMaterial[Black] ? White : Black;
         if (d > 300)
             MaterialAdjust[more] += 90;
         else if (d >= 101 && d <= 139)
             MaterialAdjust[more ^ 1] -= 95;  // two minor pieces against a rook
-        if (PieceMaterial[root] + 51 < PieceMaterial[root ^ 1])
+        if (MainPosition.PieceMaterial[root] + 51 < MainPosition.PieceMaterial[root ^ 1])
             MaterialAdjust[root] -= d > 300 ? 80 : d > 200 ? 60 : 30;
     }
     const int perBishop = Phase < 2 ? 25 : 15;
     for (int c = White; c <= Black; ++c)
-        MaterialAdjust[c] += perBishop * PieceCount[c][Bishop];
+        MaterialAdjust[c] += perBishop * MainPosition.PieceCount[c][Bishop];
 }
 
 // A hole in front of the castled king: nothing when the second-rank square holds a pawn of
 // either colour, a little when the third-rank square does, more when neither does.
 int PawnHolePenalty(int second, int third) {
-    if (Board[second] == Pawn)
+    if (MainPosition.Board[second] == Pawn)
         return 0;
-    return Board[third] == Pawn ? -2 : -8;
+    return MainPosition.Board[third] == Pawn ? -2 : -8;
 }
 
 // A side that could still castle at the root is urged to do it, and to keep the squares it
@@ -142,20 +142,20 @@ int PawnHolePenalty(int second, int third) {
 template <int Us>
 void CastlingReadiness() {
     constexpr int Them = Us ^ 1;
-    if (CastleDone[Us] != 0 || CastleReadyAtRoot[Us] == 0 || !HasQueenNow(Them))
+    if (MainPosition.CastleDone[Us] != 0 || CastleReadyAtRoot[Us] == 0 || !HasQueenNow(Them))
         return;
     auto rel = [](int sq) { return RelativeSquare(Us, sq); };
     int adjust;
-    if (SquareMoveCount[rel(E1)] != 0) {
+    if (MainPosition.SquareMoveCount[rel(E1)] != 0) {
         adjust = -60;
-    } else if (SquareMoveCount[rel(H1)] == 0) {
+    } else if (MainPosition.SquareMoveCount[rel(H1)] == 0) {
         adjust = -5;
-        if (Board[rel(F1)] != NoPiece)
+        if (MainPosition.Board[rel(F1)] != NoPiece)
             adjust -= 4;
-        if (Board[rel(G1)] != NoPiece)
+        if (MainPosition.Board[rel(G1)] != NoPiece)
             adjust -= 4;
         adjust += PawnHolePenalty(rel(H2), rel(H3)) + PawnHolePenalty(rel(G2), rel(G3));
-    } else if (SquareMoveCount[rel(A1)] != 0) {
+    } else if (MainPosition.SquareMoveCount[rel(A1)] != 0) {
         adjust = -60;
     } else {
         adjust = -30;
@@ -169,22 +169,24 @@ void CastlingReadiness() {
 template <int Us>
 void Development() {
     auto rel = [](int sq) { return RelativeSquare(Us, sq); };
-    const int n = 1 + (Board[rel(B1)] == Knight) + (Board[rel(C1)] == Bishop)
-                  + (Board[rel(F1)] == Bishop) + (Board[rel(G1)] == Knight);
+    const int n =
+        1 + (MainPosition.Board[rel(B1)] == Knight) + (MainPosition.Board[rel(C1)] == Bishop)
+        + (MainPosition.Board[rel(F1)] == Bishop) + (MainPosition.Board[rel(G1)] == Knight);
     int adjust = -(n + 3) * n;
-    if (SquareMoveCount[rel(D1)] != 0 || Board[rel(D1)] != Queen)
+    if (MainPosition.SquareMoveCount[rel(D1)] != 0 || MainPosition.Board[rel(D1)] != Queen)
         adjust -= 5 * n;
-    const bool e2Pawn = Board[rel(E2)] == Pawn;
-    const bool d2Pawn = Board[rel(D2)] == Pawn;
-    if ((e2Pawn && Board[rel(E3)] != NoPiece) || (d2Pawn && Board[rel(D3)] != NoPiece))
+    const bool e2Pawn = MainPosition.Board[rel(E2)] == Pawn;
+    const bool d2Pawn = MainPosition.Board[rel(D2)] == Pawn;
+    if ((e2Pawn && MainPosition.Board[rel(E3)] != NoPiece)
+        || (d2Pawn && MainPosition.Board[rel(D3)] != NoPiece))
         adjust -= 25;
     if (e2Pawn)
         adjust -= 8;
-    if (Board[rel(E3)] == Pawn)
+    if (MainPosition.Board[rel(E3)] == Pawn)
         adjust -= 4;
     if (d2Pawn)
         adjust -= 7;
-    if (Board[rel(D3)] == Pawn)
+    if (MainPosition.Board[rel(D3)] == Pawn)
         adjust -= 3;
     MaterialAdjust[Us] += adjust;
 }
@@ -195,7 +197,7 @@ void ComputeMaterialAdjust() {
     if (Phase < 3)
         ImbalanceTerms();
     for (int c = White; c <= Black; ++c)
-        if (PieceCount[c][Bishop] >= 2)
+        if (MainPosition.PieceCount[c][Bishop] >= 2)
             MaterialAdjust[c] += 30;
     CastlingReadiness<White>();
     CastlingReadiness<Black>();
@@ -210,12 +212,12 @@ void ComputeMaterialAdjust() {
 uint8_t BuildKeyByte(int side) {
     int key = side;
     for (int c = White; c <= Black; ++c) {
-        if (SquareMoveCount[KingHome[c]] != 0)
+        if (MainPosition.SquareMoveCount[KingHome[c]] != 0)
             continue;
         const int shift = c == White ? 2 : 4;
-        if (SquareMoveCount[RelativeSquare(c, H1)] == 0)
+        if (MainPosition.SquareMoveCount[RelativeSquare(c, H1)] == 0)
             key |= 1 << shift;
-        if (SquareMoveCount[RelativeSquare(c, A1)] == 0)
+        if (MainPosition.SquareMoveCount[RelativeSquare(c, A1)] == 0)
             key |= 2 << shift;
     }
     return static_cast<uint8_t>(key);
@@ -348,9 +350,10 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
 
 int Evaluate(int side, int kind, int alpha, int beta) {
     const int opp = side ^ 1;
-    const int balance = Material[side] - Material[opp];
-    MaterialAtPly[Ply] = static_cast<int16_t>(balance);
-    TotalPieceMaterial = static_cast<int16_t>(PieceMaterial[White] + PieceMaterial[Black]);
+    const int balance = MainPosition.Material[side] - MainPosition.Material[opp];
+    MaterialAtPly[MainPosition.Ply] = static_cast<int16_t>(balance);
+    TotalPieceMaterial =
+        static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
     Phase = static_cast<uint8_t>(PhaseOf(TotalPieceMaterial));
     ThreatCode = ThreatQuiet;
     EvalSide = static_cast<uint8_t>(side);
@@ -363,10 +366,10 @@ int Evaluate(int side, int kind, int alpha, int beta) {
     ComputeMaterialAdjust();
 
     assert(ScoreTable != nullptr && ScoreTableSize > 0);
-    ScoreSlot = PositionKey % ScoreTableSize;
+    ScoreSlot = MainPosition.PositionKey % ScoreTableSize;
     ScoreKeyByte = BuildKeyByte(side);
     const ScoreEntry& entry = ScoreTable[ScoreSlot];
-    if (entry.keyByte == ScoreKeyByte && entry.lock == PositionLock) {
+    if (entry.keyByte == ScoreKeyByte && entry.lock == MainPosition.PositionLock) {
         // A late-endgame entry is complete; elsewhere the root-dependent adjustments are not
         // stored and are added afresh.
         int result = entry.score;
@@ -398,26 +401,26 @@ int ThreatCheck(int side, int gap) {
     if (gap > 300)
         gap = gap <= 500 ? 500 : 900;
 
-    for (int i = PieceLast[side]; i >= 1; --i) {
-        const int sq = PieceList[side][i];
-        if (OrderValue[Board[sq]] > gap && WinnableValue(sq, opp) > 0)
+    for (int i = MainPosition.PieceLast[side]; i >= 1; --i) {
+        const int sq = MainPosition.PieceList[side][i];
+        if (OrderValue[MainPosition.Board[sq]] > gap && MainPosition.WinnableValue(sq, opp) > 0)
             return ThreatEnPrise;
     }
 
-    if (PieceCount[opp][Queen] == 0 || PieceLast[opp] <= 1)
+    if (MainPosition.PieceCount[opp][Queen] == 0 || MainPosition.PieceLast[opp] <= 1)
         return ThreatQuiet;
-    const int king = PieceList[side][0];
-    for (int i = PieceLast[opp]; i >= 1; --i) {
-        const int queen = PieceList[opp][i];
-        if (Board[queen] != Queen)
+    const int king = MainPosition.PieceList[side][0];
+    for (int i = MainPosition.PieceLast[opp]; i >= 1; --i) {
+        const int queen = MainPosition.PieceList[opp][i];
+        if (MainPosition.Board[queen] != Queen)
             continue;
         const uint8_t* next = (*RayNextSquare)[Queen][queen];
         const uint8_t* nextDir = (*RayNextDirection)[Queen][queen];
         for (int s = next[queen]; s != queen;) {
-            if (KingDistance[s][king] == 1 && PawnAttackCount[side][s] == 0
-                && AttackerCount(s, side) < 2)
+            if (KingDistance[s][king] == 1 && MainPosition.PawnAttackCount[side][s] == 0
+                && MainPosition.AttackerCount(s, side) < 2)
                 return ThreatEnPrise;
-            s = SquareColor[s] == NoColor ? next[s] : nextDir[s];
+            s = MainPosition.SquareColor[s] == NoColor ? next[s] : nextDir[s];
         }
     }
     return ThreatQuiet;
@@ -425,7 +428,7 @@ int ThreatCheck(int side, int gap) {
 
 void StoreScore(int score, int threat) {
     ScoreEntry& entry = ScoreTable[ScoreSlot];
-    entry.lock = PositionLock;
+    entry.lock = MainPosition.PositionLock;
     entry.score = static_cast<int16_t>(score);
     entry.keyByte = ScoreKeyByte;
     entry.threat = static_cast<uint8_t>(threat);

@@ -92,11 +92,11 @@ constexpr int OwnShelterTable[8][5] = {
 enum : int { FileA, FileB, FileC, FileD, FileE, FileF, FileG, FileH };
 
 inline bool PawnOn(int sq) {
-    return Board[sq] == Pawn;
+    return MainPosition.Board[sq] == Pawn;
 }
 
 inline bool PieceOn(int sq, int colour, int kind) {
-    return Board[sq] == kind && SquareColor[sq] == colour;
+    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == colour;
 }
 
 template <int Us>
@@ -111,12 +111,13 @@ int ShelterOfFile(int file) {
     else if (PieceOn(Relative<Us>(MakeSquare(file, 3)), Us, Pawn))
         index = own[2];
     else
-        index = PawnFileCount[Us][file] == 0 ? own[3] : own[4];
+        index = MainPosition.PawnFileCount[Us][file] == 0 ? own[3] : own[4];
 
-    if (PawnFileCount[Us][file] > 0 && PawnAttackCount[Them][FrontPawnSquare(Us, file)] > 0)
+    if (MainPosition.PawnFileCount[Us][file] > 0
+        && MainPosition.PawnAttackCount[Them][FrontPawnSquare(Us, file)] > 0)
         index += file == FileF ? 1 : 3;  // the shelter pawn can be forced open
 
-    if (PawnFileCount[Them][file] == 0) {
+    if (MainPosition.PawnFileCount[Them][file] == 0) {
         index += file == FileH ? 2 : 1;
     } else {
         const int distance = RelativeRank(Us, FrontPawnSquare(Them, file));
@@ -151,7 +152,7 @@ bool OwnBishopCovers(int sq) {
 template <int Us>
 int StormOnFile(int file, int openFileValue) {
     constexpr int Them = Us ^ 1;
-    if (PawnFileCount[Them][file] == 0)
+    if (MainPosition.PawnFileCount[Them][file] == 0)
         return openFileValue;
     if ((PawnFileFlags[Them][file] & PawnFlagFixed) != 0)
         return 0;
@@ -162,12 +163,13 @@ template <int Us>
 int KingsideShelterIndex(int king, int& score) {
     constexpr int Them = Us ^ 1;
     auto rel = [](int sq) { return Relative<Us>(sq); };
-    const int enemyRooks = PieceCount[Them][Rook];
+    const int enemyRooks = MainPosition.PieceCount[Them][Rook];
     int index = KingsideShelter[Us];
 
     // A rook shut in behind its own king.
     if ((king == rel(F1) || king == rel(G1))
-        && (Board[rel(G1)] == Rook || Board[rel(H1)] == Rook || Board[rel(H2)] == Rook))
+        && (MainPosition.Board[rel(G1)] == Rook || MainPosition.Board[rel(H1)] == Rook
+            || MainPosition.Board[rel(H2)] == Rook))
         score -= 20;
     if (king == rel(G1) && !PawnOn(rel(F2)))
         index += 1;
@@ -182,17 +184,19 @@ int KingsideShelterIndex(int king, int& score) {
     }
     if (enemyRooks > 1)
         for (int file = FileG; file <= FileH; ++file)
-            if (PawnFileCount[Them][file] == 0)
+            if (MainPosition.PawnFileCount[Them][file] == 0)
                 index += 1;
     // Kings on opposite wings: the enemy pawns are free to storm.
-    if (FileOf(PieceList[Them][0]) <= FileD && PieceLast[Them] > 2) {
+    if (FileOf(MainPosition.PieceList[Them][0]) <= FileD && MainPosition.PieceLast[Them] > 2) {
         index += KingsideShelter[Us] / 2;
         index += StormOnFile<Us>(FileG, 2 * enemyRooks + 5);
         index += StormOnFile<Us>(FileH, 2 * (enemyRooks + 2));
     }
-    if (PawnFileCount[White][FileH] == 0 && PawnFileCount[Black][FileH] == 0 && enemyRooks > 0
+    if (MainPosition.PawnFileCount[White][FileH] == 0
+        && MainPosition.PawnFileCount[Black][FileH] == 0 && enemyRooks > 0
         && (PawnOn(rel(F2)) || PieceOn(rel(G3), Us, Pawn))
-        && (Board[rel(H8)] == Rook || Board[rel(H7)] == Rook || Board[rel(H6)] == Rook))
+        && (MainPosition.Board[rel(H8)] == Rook || MainPosition.Board[rel(H7)] == Rook
+            || MainPosition.Board[rel(H6)] == Rook))
         index += 5;
     return index;
 }
@@ -201,11 +205,12 @@ template <int Us>
 int QueensideShelterIndex(int king, int& score) {
     constexpr int Them = Us ^ 1;
     auto rel = [](int sq) { return Relative<Us>(sq); };
-    const int enemyRooks = PieceCount[Them][Rook];
+    const int enemyRooks = MainPosition.PieceCount[Them][Rook];
     int index = QueensideShelter[Us];
 
     if ((king == rel(B1) || king == rel(C1))
-        && (Board[rel(A1)] == Rook || Board[rel(A2)] == Rook || Board[rel(B1)] == Rook))
+        && (MainPosition.Board[rel(A1)] == Rook || MainPosition.Board[rel(A2)] == Rook
+            || MainPosition.Board[rel(B1)] == Rook))
         score -= 5;
     if (!PawnOn(rel(B2))) {
         if (EnemyBishopOnShadeOf<Us>(rel(B2)))
@@ -213,7 +218,7 @@ int QueensideShelterIndex(int king, int& score) {
         if (OwnBishopCovers<Us>(rel(B2)))
             index -= 2;
     }
-    if (FileOf(PieceList[Them][0]) >= FileE && PieceLast[Them] > 2) {
+    if (FileOf(MainPosition.PieceList[Them][0]) >= FileE && MainPosition.PieceLast[Them] > 2) {
         index += QueensideShelter[Us] / 2;
         index += StormOnFile<Us>(FileB, 2 * enemyRooks + 5);
         index += StormOnFile<Us>(FileA, 2 * (enemyRooks + 2));
@@ -231,10 +236,10 @@ int CentreShelterIndex() {
             if (PieceOn(Relative<Us>(MakeSquare(file, 2)), Us, Pawn))
                 index += 2;
             else
-                index += PawnFileCount[Us][file] == 0 ? 8 : 6;
+                index += MainPosition.PawnFileCount[Us][file] == 0 ? 8 : 6;
         }
-        if (PawnFileCount[Them][file] == 0)
-            index += 2 * PieceCount[Them][Rook];
+        if (MainPosition.PawnFileCount[Them][file] == 0)
+            index += 2 * MainPosition.PieceCount[Them][Rook];
     }
     return index;
 }
@@ -242,15 +247,15 @@ int CentreShelterIndex() {
 template <int Us>
 int KingSafetyOf() {
     constexpr int Them = Us ^ 1;
-    const int king = PieceList[Us][0];
-    const int weight = AttackerWeight[PieceLast[Them]];
-    const bool enemyQueen = PieceCount[Them][Queen] > 0;
+    const int king = MainPosition.PieceList[Us][0];
+    const int weight = AttackerWeight[MainPosition.PieceLast[Them]];
+    const bool enemyQueen = MainPosition.PieceCount[Them][Queen] > 0;
     // With the aggressive style the engine presses harder on the king it attacks.
     const bool engineAttacks = AggressiveStyle != 0 && RootSide == Them;
 
     int score;
     int index;
-    if (enemyQueen && PieceLast[Them] > 1) {
+    if (enemyQueen && MainPosition.PieceLast[Them] > 1) {
         score = -KingSquareTable[Us][king] * weight;
         const int file = FileOf(king);
         if (file >= FileF)
@@ -265,7 +270,7 @@ int KingSafetyOf() {
         score += -2 * weight * DangerTable[index] / (engineAttacks ? 3 : 5);
     } else {
         score = EndgameKingTable[Us][king];
-        if (PieceMaterial[Us] >= 2 * (BishopValue + RookValue))
+        if (MainPosition.PieceMaterial[Us] >= 2 * (BishopValue + RookValue))
             score = score * 3 / 4;
         index = 0;
     }
@@ -278,11 +283,13 @@ int KingSafetyOf() {
         bool escape = false;
         for (int f = first; f <= last; ++f) {
             const int sq = Relative<Us>(MakeSquare(f, 1));
-            if (!PawnOn(sq) && AttackMap[Them][sq] == 0 && PawnAttackCount[Them][sq] == 0)
+            if (!PawnOn(sq) && AttackMap[Them][sq] == 0
+                && MainPosition.PawnAttackCount[Them][sq] == 0)
                 escape = true;
         }
         if (!escape) {
-            score -= 3 * (PieceCount[Them][Rook] + PieceCount[Them][Queen]);
+            score -=
+                3 * (MainPosition.PieceCount[Them][Rook] + MainPosition.PieceCount[Them][Queen]);
             attacked = 1;  // the back rank itself counts as an attacked square
         }
     }
@@ -294,9 +301,9 @@ int KingSafetyOf() {
     for (int n = 1; n <= KingZoneSize[Us]; ++n) {
         const int z = KingZone[Us][n];
         const int enemyWord = AttackMap[Them][z];
-        const int enemyPawns = PawnAttackCount[Them][z];
+        const int enemyPawns = MainPosition.PawnAttackCount[Them][z];
         if (enemyWord == 0 && enemyPawns == 0) {
-            if (SquareColor[z] != Us)
+            if (MainPosition.SquareColor[z] != Us)
                 ++escapes;
             continue;
         }
@@ -317,7 +324,7 @@ int KingSafetyOf() {
         const int ownWord = AttackMap[Us][z];
         const bool weak =
             (ownWord < AttackQueen || (ownWord < AttackRook && (!queenHits || enemyPieces > 2)))
-            && PawnAttackCount[Us][z] == 0;
+            && MainPosition.PawnAttackCount[Us][z] == 0;
         const int taxi = TaxiDistance[z][king];
         const bool reaches = queenHits || (rookHits && taxi == 1) || (bishopHits && taxi == 2);
         if (pressed && weak && reaches)
@@ -343,7 +350,7 @@ int KingSafetyOf() {
     // An arithmetic shift: the product is never negative, so this is the division by 16.
     score -= (ShelterFactor[index] * AttackTable[units]) >> 4;
 
-    const int openKingFile = PawnFileCount[Us][FileOf(king)] == 0 ? 1 : 0;
+    const int openKingFile = MainPosition.PawnFileCount[Us][FileOf(king)] == 0 ? 1 : 0;
     if (enemyQueen && (score < -130 || attacked + openKingFile > 2))
         ++KingThreatCount[Us];
     return score;
@@ -352,9 +359,9 @@ int KingSafetyOf() {
 template <int Us>
 void EstimateKingSafetyOf() {
     constexpr int Them = Us ^ 1;
-    if (PieceCount[Them][Queen] == 0 || PieceLast[Them] <= 1)
+    if (MainPosition.PieceCount[Them][Queen] == 0 || MainPosition.PieceLast[Them] <= 1)
         return;
-    const int king = PieceList[Us][0];
+    const int king = MainPosition.PieceList[Us][0];
     const int file = FileOf(king);
     int index;
     if (file >= FileF) {
@@ -362,24 +369,24 @@ void EstimateKingSafetyOf() {
     } else if (file <= FileC) {
         index = QueensideShelter[Us];
     } else {
-        index = PieceLast[Them];
+        index = MainPosition.PieceLast[Them];
         for (int f = FileD; f <= FileE; ++f) {
             const int second = Relative<Us>(MakeSquare(f, 1));
             const int third = Relative<Us>(MakeSquare(f, 2));
             if (!PawnOn(second)) {
                 if (!PieceOn(third, Us, Pawn))
-                    index += PawnFileCount[Us][f] == 0 ? 12 : 8;
+                    index += MainPosition.PawnFileCount[Us][f] == 0 ? 12 : 8;
                 else
                     index += 3;
             }
-            if (PawnFileCount[Them][f] == 0)
-                index += 2 * PieceCount[Them][Rook];
+            if (MainPosition.PawnFileCount[Them][f] == 0)
+                index += 2 * MainPosition.PieceCount[Them][Rook];
         }
     }
     if (AggressiveStyle != 0 && RootSide == Them)
         index = 3 * index / 2;
     index = std::clamp(index, 0, MaxShelterIndex);
-    const int weight = AttackerWeight[PieceLast[Them]];
+    const int weight = AttackerWeight[MainPosition.PieceLast[Them]];
     KingSafetyEstimate[Us] =
         static_cast<int16_t>(KingSafetyEstimate[Us] - 2 * weight * DangerTable[index] / 5
                              - KingSquareTable[Us][king] * weight);

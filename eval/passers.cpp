@@ -56,7 +56,7 @@ inline bool FilePassed(int side, int file) {
 }
 
 inline bool PieceOn(int side, int kind, int sq) {
-    return Board[sq] == kind && SquareColor[sq] == side;
+    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == side;
 }
 
 // The square where a pawn of side on file promotes.
@@ -79,7 +79,7 @@ void NoteExtremeFile(int file) {
 template <int Us, typename Visit>
 void ForEachPasser(Visit&& visit) {
     for (int file = 0; file < 8; ++file) {
-        if (PawnFileCount[Us][file] == 0)
+        if (MainPosition.PawnFileCount[Us][file] == 0)
             continue;
         NoteExtremeFile<Us>(file);
         if (!FilePassed(Us, file))
@@ -107,8 +107,8 @@ bool BehindOnFile(int side, int kind, int ps) {
 template <int Us>
 int Caught(int sq) {
     constexpr int Them = Us ^ 1;
-    const int ownKing = PieceList[Us][0];
-    const int enemyKing = PieceList[Them][0];
+    const int ownKing = MainPosition.PieceList[Us][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const int file = FileOf(sq);
     const int promotion = PromotionSquareOf<Us>(file);
     int rank = RelativeRank(Us, sq);
@@ -140,7 +140,7 @@ int Caught(int sq) {
 template <int Us>
 int OwnKingDistance(int ps, int stop) {
     constexpr int Down = Us == White ? -8 : 8;
-    const int king = PieceList[Us][0];
+    const int king = MainPosition.PieceList[Us][0];
     if (king == ps + Down)
         return 3;
     return TaxiDistance[king][stop] + (FileOf(king) == FileOf(ps)) + (king == stop);
@@ -168,8 +168,8 @@ int PasserSurroundings(int ps, int rank, int base) {
     const int stop = ps + Up;
     const int file = FileOf(ps);
     const int promotion = PromotionSquareOf<Us>(file);
-    const int ownKing = PieceList[Us][0];
-    const int enemyKing = PieceList[Them][0];
+    const int ownKing = MainPosition.PieceList[Us][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const uint16_t onPawn = AttackMap[Us][ps];
     const uint16_t onStop = AttackMap[Us][stop];
     int total = 0;
@@ -180,11 +180,11 @@ int PasserSurroundings(int ps, int rank, int base) {
         !rookBehind && (AttackMap[Them][ps] & AttackRook) != 0 && BehindOnFile<Us>(Them, Rook, ps);
 
     int blockers = 0;
-    if (SquareColor[stop] == Them) {
+    if (MainPosition.SquareColor[stop] == Them) {
         blockers = 10;
     } else {
         for (int sq = stop + Up; sq >= 0 && sq < 64; sq += Up)
-            blockers += SquareColor[sq] == Them;
+            blockers += MainPosition.SquareColor[sq] == Them;
     }
 
     int support = 0;
@@ -199,8 +199,8 @@ int PasserSurroundings(int ps, int rank, int base) {
     total += SupportTable[support] * base / 10 + EnemyKingTable[enemyKingDistance] - base;
 
     // Rook against rook: a far-advanced passer the enemy king is away from.
-    if (PieceMaterial[Us] == RookValue && PieceMaterial[Them] == RookValue && rank >= 5
-        && enemyKingDistance > 2)
+    if (MainPosition.PieceMaterial[Us] == RookValue && MainPosition.PieceMaterial[Them] == RookValue
+        && rank >= 5 && enemyKingDistance > 2)
         total += rookBehind ? 3 * rank : rank;
 
     const int rookExtra = rookBehind ? 1 : 0;
@@ -208,7 +208,7 @@ int PasserSurroundings(int ps, int rank, int base) {
         total += PathBlockedTable[rank];
     } else if (CountOf(AttackMap[Them][stop]) > CountOf(onStop) + rookExtra) {
         total += PathBlockedTable[rank];
-    } else if (PieceLast[Us] > 0 || PieceLast[Them] == 0) {
+    } else if (MainPosition.PieceLast[Us] > 0 || MainPosition.PieceLast[Them] == 0) {
         const uint16_t oursThere = AttackMap[Us][promotion];
         const uint16_t theirsThere = AttackMap[Them][promotion];
         if (CountOf(oursThere) + rookExtra >= CountOf(theirsThere)
@@ -218,7 +218,7 @@ int PasserSurroundings(int ps, int rank, int base) {
         if (!enemyRookBehind && caught == 0) {
             if (PathFree<Us>(stop, promotion, rookExtra)) {
                 PasserDangerCount[Them] += 2;
-                total += FreePathTable[PieceLast[Them]];
+                total += FreePathTable[MainPosition.PieceLast[Them]];
             }
         } else if (caught != 0) {
             total += CaughtPenalty[rank];
@@ -232,8 +232,8 @@ int PasserSurroundings(int ps, int rank, int base) {
         total += 3 * KingEscortTable[rank] / 2;
         if (KingDistance[ownKing][promotion] == 1) {
             total += 35;
-            if (PieceLast[Them] < 3)
-                total += 90 - 40 * PieceLast[Them];
+            if (MainPosition.PieceLast[Them] < 3)
+                total += 90 - 40 * MainPosition.PieceLast[Them];
         }
     }
     return total;
@@ -263,7 +263,7 @@ int Passers() {
 
         if (Phase == 0) {
             for (int sq = ps + Up; sq >= 0 && sq < 64; sq += Up) {
-                if (SquareColor[sq] == Them) {
+                if (MainPosition.SquareColor[sq] == Them) {
                     total += PathBlockedTable[rank];
                     break;
                 }
@@ -272,7 +272,7 @@ int Passers() {
             total += PasserSurroundings<Us>(ps, rank, base);
         }
 
-        if (PawnAttackCount[Us][ps] > 0)
+        if (MainPosition.PawnAttackCount[Us][ps] > 0)
             total += PawnProtectedTable[rank];
         if (PassedBeside(Us, file))
             total += 25;
@@ -286,8 +286,8 @@ template <int Us>
 int EndgamePassers() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int ownKing = PieceList[Us][0];
-    const int enemyKing = PieceList[Them][0];
+    const int ownKing = MainPosition.PieceList[Us][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     int total = 0;
     ForEachPasser<Us>([&](int file, int ps, int rank) {
         const int stop = ps + Up;
@@ -302,7 +302,8 @@ int EndgamePassers() {
             total += 50;
         LastPassedSquare[Us] = static_cast<int8_t>(ps);
 
-        if (PieceMaterial[White] == 0 && PieceMaterial[Black] == 0 && Caught<Us>(ps) == 0) {
+        if (MainPosition.PieceMaterial[White] == 0 && MainPosition.PieceMaterial[Black] == 0
+            && Caught<Us>(ps) == 0) {
             int moves = 7 - (rank == 1 ? 2 : rank);
             // Its own king in front costs the pawn a move.
             if (FileOf(ownKing) == file && RelativeRank(Us, ownKing) >= rank)
@@ -328,7 +329,7 @@ bool OutsidePasser() {
 }
 
 bool BothHaveTwoPawns() {
-    return PawnCount[White] >= 2 && PawnCount[Black] >= 2;
+    return MainPosition.PawnCount[White] >= 2 && MainPosition.PawnCount[Black] >= 2;
 }
 
 template <int Us>
@@ -336,7 +337,7 @@ int OutsideBonus() {
     constexpr int Them = Us ^ 1;
     if (!HasPasser(Us) || !OutsidePasser<Us>())
         return 0;
-    return OutsidePasserTable[PieceLast[Them]];
+    return OutsidePasserTable[MainPosition.PieceLast[Them]];
 }
 
 // The pawn ending's outside-passer bonus, and 50 for the only side with a passer. Black gets
@@ -347,7 +348,7 @@ int EndgameOutsideBonus() {
     if (!HasPasser(Us))
         return 0;
     const bool outside = OutsidePasser<Us>();
-    int bonus = outside ? OutsidePasserTable[PieceLast[Them]] : 0;
+    int bonus = outside ? OutsidePasserTable[MainPosition.PieceLast[Them]] : 0;
     bool alone = !HasPasser(Them);
     if constexpr (Us == White)
         alone = alone && outside;

@@ -110,7 +110,7 @@ constexpr int RelativeSquare(int side, int file, int rank) {
 }
 
 inline bool PawnOf(int side, int sq) {
-    return Board[sq] == Pawn && SquareColor[sq] == side;
+    return MainPosition.Board[sq] == Pawn && MainPosition.SquareColor[sq] == side;
 }
 
 inline int CountOf(uint16_t attackWord) {
@@ -122,7 +122,7 @@ inline int CountOf(uint16_t attackWord) {
 template <int Us>
 bool FileSupported(int file, int lastRank) {
     for (int rank = 1; rank <= lastRank; ++rank)
-        if (PawnAttackCount[Us][RelativeSquare(Us, file, rank)] > 0)
+        if (MainPosition.PawnAttackCount[Us][RelativeSquare(Us, file, rank)] > 0)
             return true;
     return false;
 }
@@ -134,7 +134,7 @@ template <int Us>
 int BackwardTest(int stop, int penalty, uint16_t& flags) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int onStop = PawnAttackCount[Them][stop];
+    const int onStop = MainPosition.PawnAttackCount[Them][stop];
     if (onStop > 0) {
         flags |= Backward;
         if (onStop < 2)
@@ -143,8 +143,9 @@ int BackwardTest(int stop, int penalty, uint16_t& flags) {
         return -penalty - 12;
     }
     const int beyond = stop + Up;
-    const int onBeyond = PawnAttackCount[Them][beyond];
-    if (PawnAttackCount[Us][beyond] != 0 || onBeyond == 0 || Board[beyond] == Pawn)
+    const int onBeyond = MainPosition.PawnAttackCount[Them][beyond];
+    if (MainPosition.PawnAttackCount[Us][beyond] != 0 || onBeyond == 0
+        || MainPosition.Board[beyond] == Pawn)
         return 0;
     flags |= Backward;
     if (onBeyond < 2)
@@ -159,13 +160,13 @@ template <int Us>
 bool CanComeUp(int file, int rank) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    if (PawnFileCount[Us][file] == 0)
+    if (MainPosition.PawnFileCount[Us][file] == 0)
         return false;
     const int front = FrontPawnSquare(Us, file);
     if (RelativeRank(Us, front) >= rank)
         return false;
     for (int sq = front; RelativeRank(Us, sq) < rank; sq += Up)
-        if (PawnAttackCount[Them][sq] > PawnAttackCount[Us][sq])
+        if (MainPosition.PawnAttackCount[Them][sq] > MainPosition.PawnAttackCount[Us][sq])
             return false;
     return true;
 }
@@ -183,7 +184,7 @@ int StructurePass() {
     int total = 0;
     int isolatedFiles = 0;
     for (int file = 0; file < 8; ++file) {
-        const int count = PawnFileCount[Us][file];
+        const int count = MainPosition.PawnFileCount[Us][file];
         if (count == 0)
             continue;
         if (LeftmostPawnFile[Us] < 0)
@@ -194,11 +195,11 @@ int StructurePass() {
         const int rank = RelativeRank(Us, front);
         const int stop = front + Up;
         uint16_t& flags = fileFlags[file];
-        const int leftPawns = file > 0 ? PawnFileCount[Us][file - 1] : 0;
-        const int rightPawns = file < 7 ? PawnFileCount[Us][file + 1] : 0;
+        const int leftPawns = file > 0 ? MainPosition.PawnFileCount[Us][file - 1] : 0;
+        const int rightPawns = file < 7 ? MainPosition.PawnFileCount[Us][file + 1] : 0;
         int s = PawnFrontTable[Us][front] + FileBonus[file];
 
-        if (PawnAttackCount[Us][front] > PawnAttackCount[Them][front])
+        if (MainPosition.PawnAttackCount[Us][front] > MainPosition.PawnAttackCount[Them][front])
             s += 3;
         else
             flags |= Unprotected;
@@ -229,14 +230,14 @@ int StructurePass() {
                 (front == RelativeSquare(Us, 6, 2) && PawnOf(Us, RelativeSquare(Us, 5, 1)))
                 || (front == RelativeSquare(Us, 1, 2) && PawnOf(Us, RelativeSquare(Us, 2, 1)));
             if (!chain)
-                s -= PawnAttackCount[Them][front] > 0 ? 8 : 24;
+                s -= MainPosition.PawnAttackCount[Them][front] > 0 ? 8 : 24;
             flags |= Doubled;
             if (isolated) {
                 s += 2 * IsolatedTable[Us][front];
                 flags |= Isolated;
             }
             if (rank <= 5) {
-                if (Board[stop] == Pawn) {
+                if (MainPosition.Board[stop] == Pawn) {
                     s -= isolated ? 7 : 14;
                     flags |= Blocked;
                 } else if (!isolated && !FileSupported<Us>(file, rank + 1)) {
@@ -248,13 +249,14 @@ int StructurePass() {
                 s += IsolatedTable[Us][front];
                 flags |= Isolated;
             }
-            if (rank <= 5 && !isolated && Board[stop] != Pawn) {
+            if (rank <= 5 && !isolated && MainPosition.Board[stop] != Pawn) {
                 if (!FileSupported<Us>(file, rank + 1)) {
                     s += BackwardTest<Us>(stop, 14, flags);
-                } else if (PawnFileCount[Them][file] == 0 && PawnAttackCount[Them][stop] > 0
+                } else if (MainPosition.PawnFileCount[Them][file] == 0
+                           && MainPosition.PawnAttackCount[Them][stop] > 0
                            && !FileSupported<Us>(file, rank)) {
                     // The only support would come on the stop square itself.
-                    if (PawnAttackCount[Them][stop] >= 2) {
+                    if (MainPosition.PawnAttackCount[Them][stop] >= 2) {
                         s -= 14;
                         flags |= Backward;
                     } else {
@@ -266,18 +268,18 @@ int StructurePass() {
 
         // Passed: no enemy pawn ahead on the file and none can attack a square of its path.
         bool enemyAhead = false;
-        if (PawnFileCount[Them][file] > 0)
+        if (MainPosition.PawnFileCount[Them][file] > 0)
             for (int sq = stop; RelativeRank(Us, sq) <= 6 && !enemyAhead; sq += Up)
                 enemyAhead = PawnOf(Them, sq);
         if (!enemyAhead) {
             int guards = 0;
             for (int sq = stop; RelativeRank(Us, sq) <= 5 && guards == 0; sq += Up)
-                guards = PawnAttackCount[Them][sq];
+                guards = MainPosition.PawnAttackCount[Them][sq];
             if (guards == 0) {
                 flags |= Passed;
                 PassedPawnFlags |= static_cast<uint8_t>(1 << Us);
             } else if (count == 1 && leftPawns + rightPawns >= guards
-                       && (PawnAttackCount[Us][front] > 0 || (flags & Duo) != 0)) {
+                       && (MainPosition.PawnAttackCount[Us][front] > 0 || (flags & Duo) != 0)) {
                 s += CandidateTable[rank];
                 flags |= Candidate;
             }
@@ -285,7 +287,7 @@ int StructurePass() {
         if (count == 1 && PawnOf(Them, stop))
             flags |= Blocked;
 
-        if (rank > 1 && (flags & Unprotected) != 0 && PawnAttackCount[Us][front] == 0
+        if (rank > 1 && (flags & Unprotected) != 0 && MainPosition.PawnAttackCount[Us][front] == 0
             && (flags & (Isolated | Backward | Passed)) == 0) {
             const bool helped = (file > 0 && CanComeUp<Us>(file - 1, rank))
                                 || (file < 7 && CanComeUp<Us>(file + 1, rank));
@@ -295,10 +297,10 @@ int StructurePass() {
             }
         }
 
-        if (PawnAttackCount[Them][stop] > PawnAttackCount[Us][stop] + 1)
+        if (MainPosition.PawnAttackCount[Them][stop] > MainPosition.PawnAttackCount[Us][stop] + 1)
             flags |= StopControlled;
 
-        if ((flags & Passed) == 0 && PawnAttackCount[Them][front] == 0) {
+        if ((flags & Passed) == 0 && MainPosition.PawnAttackCount[Them][front] == 0) {
             // Fixed: the pawn would walk into an enemy pawn or to the end of the board without
             // ever meeting a square where it could trade itself off.
             bool fixed = false;
@@ -307,8 +309,8 @@ int StructurePass() {
                     fixed = true;
                     break;
                 }
-                const int attackers = PawnAttackCount[Them][sq];
-                if (attackers > 0 && attackers - PawnAttackCount[Us][sq] <= 1)
+                const int attackers = MainPosition.PawnAttackCount[Them][sq];
+                if (attackers > 0 && attackers - MainPosition.PawnAttackCount[Us][sq] <= 1)
                     break;
             }
             if (fixed) {
@@ -319,7 +321,8 @@ int StructurePass() {
         }
 
         if ((flags & (Isolated | Backward)) == 0) {
-            const int excess = PawnAttackCount[Them][stop] - PawnAttackCount[Us][stop];
+            const int excess =
+                MainPosition.PawnAttackCount[Them][stop] - MainPosition.PawnAttackCount[Us][stop];
             if (excess > 0)
                 s -= excess >= 2 ? 8 : 2;
         }
@@ -347,17 +350,17 @@ int StructurePass() {
 template <int Us>
 int WingMajority(int outer, int inner, int third) {
     constexpr int Them = Us ^ 1;
-    if (PawnFileCount[Us][outer] == 0 || PawnFileCount[Us][inner] == 0
-        || PawnFileCount[Them][outer] + PawnFileCount[Them][inner] != 1)
+    if (MainPosition.PawnFileCount[Us][outer] == 0 || MainPosition.PawnFileCount[Us][inner] == 0
+        || MainPosition.PawnFileCount[Them][outer] + MainPosition.PawnFileCount[Them][inner] != 1)
         return 0;
     const int innerFront = FrontPawnSquare(Us, inner);
-    if (PawnFileCount[Them][third] > 0
+    if (MainPosition.PawnFileCount[Them][third] > 0
         && RelativeRank(Us, innerFront) < RelativeRank(Us, FrontPawnSquare(Them, third)))
         return 0;
     if (((PawnFileFlags[Us][outer] | PawnFileFlags[Us][inner]) & (Passed | Blocked)) != 0)
         return 0;
     return RelativeRank(Us, FrontPawnSquare(Us, outer)) + RelativeRank(Us, innerFront)
-           + WingMajorityTable[PieceLast[Them]];
+           + WingMajorityTable[MainPosition.PieceLast[Them]];
 }
 
 // The extreme pawn files from the pawn counts, for a structure answered from the cache.
@@ -365,7 +368,7 @@ void FindExtremePawnFiles() {
     for (int c = White; c <= Black; ++c) {
         LeftmostPawnFile[c] = RightmostPawnFile[c] = -1;
         for (int file = 0; file < 8; ++file) {
-            if (PawnFileCount[c][file] == 0)
+            if (MainPosition.PawnFileCount[c][file] == 0)
                 continue;
             if (LeftmostPawnFile[c] < 0)
                 LeftmostPawnFile[c] = static_cast<int8_t>(file);
@@ -378,13 +381,13 @@ template <int Us, bool Endgame>
 void PawnTerms() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int enemyKing = PieceList[Them][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     int structure = PawnStructureScore[Us];
     int tactics = TacticsScore[Us];
     int advancedUnprotected = 0;
 
-    for (int i = PawnCount[Us]; i >= 1; --i) {
-        const int sq = PawnList[Us][i];
+    for (int i = MainPosition.PawnCount[Us]; i >= 1; --i) {
+        const int sq = MainPosition.PawnList[Us][i];
         const int file = FileOf(sq);
         const int rank = RelativeRank(Us, sq);
         const uint16_t flags = PawnFileFlags[Us][file];
@@ -417,7 +420,7 @@ void PawnTerms() {
 
             const int pin = PinInfo[sq];
             const bool pinned = pin >= 1 && pin <= 7;
-            const bool pawnAttacked = PawnAttackCount[Them][sq] > 0;
+            const bool pawnAttacked = MainPosition.PawnAttackCount[Them][sq] > 0;
             if (attackers > defenders
                 && (static_cast<int16_t>(theirs) < static_cast<int16_t>(ours) || ours == 0)) {
                 tactics -= 12;
@@ -447,21 +450,24 @@ void PawnTerms() {
         if ((flags & (Passed | Blocked)) == 0) {
             const int ahead = sq + Up;
             if constexpr (Endgame) {
-                if (Board[ahead] >= Knight)
+                if (MainPosition.Board[ahead] >= Knight)
                     structure -= 3;
-            } else if (Board[ahead] >= Knight && SquareColor[ahead] == Them) {
+            } else if (MainPosition.Board[ahead] >= Knight
+                       && MainPosition.SquareColor[ahead] == Them) {
                 structure -= (flags & Isolated) != 0 ? 6 : 3;
             }
             if ((flags & StopControlled) == 0) {
                 const int theirControl =
-                    CountOf(AttackMap[Them][ahead]) + PawnAttackCount[Them][ahead];
-                const int ourControl = CountOf(AttackMap[Us][ahead]) + PawnAttackCount[Us][ahead];
+                    CountOf(AttackMap[Them][ahead]) + MainPosition.PawnAttackCount[Them][ahead];
+                const int ourControl =
+                    CountOf(AttackMap[Us][ahead]) + MainPosition.PawnAttackCount[Us][ahead];
                 bool lost = theirControl > ourControl;
                 // With pieces to spare, the square counts as lost only when an enemy pawn holds
                 // it or no own pawn does.
                 if constexpr (!Endgame)
                     lost = lost
-                           && (PawnAttackCount[Them][ahead] > 0 || PawnAttackCount[Us][ahead] == 0);
+                           && (MainPosition.PawnAttackCount[Them][ahead] > 0
+                               || MainPosition.PawnAttackCount[Us][ahead] == 0);
                 if (lost)
                     structure += StopTable[Us][sq];
             }
@@ -489,8 +495,8 @@ int PawnStructurePass(int side) {
 uint32_t PawnPlacementCheck() {
     uint64_t placement[2] = {0, 0};
     for (int c = White; c <= Black; ++c)
-        for (int i = PawnCount[c]; i >= 1; --i)
-            placement[c] |= uint64_t{1} << PawnList[c][i];
+        for (int i = MainPosition.PawnCount[c]; i >= 1; --i)
+            placement[c] |= uint64_t{1} << MainPosition.PawnList[c][i];
     // Two rounds of a multiply-xorshift mixer: unlike the keys' exclusive-or sums, no small set
     // of pawn moves cancels out.
     auto mix = [](uint64_t x) {
@@ -504,10 +510,10 @@ uint32_t PawnPlacementCheck() {
 }
 
 void EvaluatePawnStructure() {
-    PawnEntry& entry = PawnTable[PawnKey & static_cast<uint32_t>(PawnTableMask)];
+    PawnEntry& entry = PawnTable[MainPosition.PawnKey & static_cast<uint32_t>(PawnTableMask)];
     const uint32_t check = PawnPlacementCheck();
     int score[2];
-    if (entry.key != 0 && entry.key == PawnKey && entry.check == check) {
+    if (entry.key != 0 && entry.key == MainPosition.PawnKey && entry.check == check) {
         score[White] = entry.whiteScore;
         score[Black] = entry.blackScore;
         PassedPawnFlags = 0;
@@ -527,8 +533,10 @@ void EvaluatePawnStructure() {
         score[White] = PawnStructurePass(White);
         score[Black] = PawnStructurePass(Black);
         // With all pawns on one wing, the extra pawn is hard to turn into a passed pawn.
-        if (PawnCount[White] > 2 && PawnCount[Black] > 2 && PawnCount[White] != PawnCount[Black]) {
-            const int more = PawnCount[White] > PawnCount[Black] ? White : Black;
+        if (MainPosition.PawnCount[White] > 2 && MainPosition.PawnCount[Black] > 2
+            && MainPosition.PawnCount[White] != MainPosition.PawnCount[Black]) {
+            const int more =
+                MainPosition.PawnCount[White] > MainPosition.PawnCount[Black] ? White : Black;
             const bool kingside = LeftmostPawnFile[White] > 4 && LeftmostPawnFile[Black] > 4;
             const bool queenside = RightmostPawnFile[White] < 3 && RightmostPawnFile[Black] < 3;
             if (kingside || queenside)
@@ -536,7 +544,7 @@ void EvaluatePawnStructure() {
         }
         entry.whiteScore = static_cast<int16_t>(score[White]);
         entry.blackScore = static_cast<int16_t>(score[Black]);
-        entry.key = PawnKey;  // a pawnless position has key 0 and is never found
+        entry.key = MainPosition.PawnKey;  // a pawnless position has key 0 and is never found
         entry.check = check;
         for (int c = White; c <= Black; ++c)
             for (int file = 0; file < 8; ++file)

@@ -123,7 +123,7 @@ constexpr int PinUndefendedTable[7] = {0, 4, 10, 10, 16, 35, 45};
 constexpr int QueenKingFileTable[8] = {0, 0, 0, 0, 1, 3, 3, 5};
 
 inline bool PieceOn(int sq, int colour, int kind) {
-    return Board[sq] == kind && SquareColor[sq] == colour;
+    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == colour;
 }
 
 // Minor-piece mobility counts for more as the board empties.
@@ -134,7 +134,7 @@ void AddMinorMobility(int side, int activity) {
 
 // Units for a piece lined up on the enemy king's file (2) or a neighbouring one (1).
 void AddKingFileUnits(int enemy, int file) {
-    const int gap = std::abs(FileOf(PieceList[enemy][0]) - file);
+    const int gap = std::abs(FileOf(MainPosition.PieceList[enemy][0]) - file);
     if (gap <= 1)
         KingAttackUnits[enemy] += gap == 0 ? 2 : 1;
 }
@@ -147,7 +147,7 @@ int PinPenaltyOf(int sq) {
         return 0;
     if (info < 256) {
         assert(info >= Pawn && info <= King);
-        if (PawnAttackCount[Us][sq] > 0)
+        if (MainPosition.PawnAttackCount[Us][sq] > 0)
             return -PinTable[info];
         if (info > Rook)
             ++HangingPieceCount[Us];  // pinned to the queen or king with no pawn to hold it
@@ -155,18 +155,19 @@ int PinPenaltyOf(int sq) {
     }
     // An x-ray: what matters is whether the piece behind is held.
     const int behind = info / 256;
-    if (PawnAttackCount[Us][behind] > 0
+    if (MainPosition.PawnAttackCount[Us][behind] > 0
         || AttackCount(AttackMap[Us][behind]) > AttackCount(AttackMap[Them][behind]))
         return 0;
-    return PawnAttackCount[Us][sq] == 0 ? -PinUndefendedTable[Board[behind]]
-                                        : -PinTable[Board[behind]];
+    return MainPosition.PawnAttackCount[Us][sq] == 0
+               ? -PinUndefendedTable[MainPosition.Board[behind]]
+               : -PinTable[MainPosition.Board[behind]];
 }
 
 template <int Us>
 int KnightEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int enemyKing = PieceList[Them][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     // A knight pinned to a rook or more (or x-rayed) has no mobility to speak of.
     const bool mobile = PinInfo[sq] < 4;
@@ -174,24 +175,24 @@ int KnightEvalOf(int sq) {
 
     bool outpost = false;
     const int o = OutpostTable[Us][sq];
-    if (o != 0 && PawnAttackCount[Them][sq] == 0) {
+    if (o != 0 && MainPosition.PawnAttackCount[Them][sq] == 0) {
         bool farSquareSafe;
         // The square two ahead is not looked at for white beyond e4 and for black below d5, so
         // the exempt rank-4 square is f4 for white but c5 (not f5) for black.
         if constexpr (Us == White)
-            farSquareSafe = sq > 28 || PawnAttackCount[Them][sq + 16] == 0;
+            farSquareSafe = sq > 28 || MainPosition.PawnAttackCount[Them][sq + 16] == 0;
         else
-            farSquareSafe = sq < 35 || PawnAttackCount[Them][sq - 16] == 0;
-        if (PawnAttackCount[Them][sq + Up] == 0) {
+            farSquareSafe = sq < 35 || MainPosition.PawnAttackCount[Them][sq - 16] == 0;
+        if (MainPosition.PawnAttackCount[Them][sq + Up] == 0) {
             if (farSquareSafe) {
-                if (PawnAttackCount[Us][sq] > 0) {
+                if (MainPosition.PawnAttackCount[Us][sq] > 0) {
                     score += 4 * o;
                     outpost = true;
                 } else if (AttackMap[Us][sq] > AttackBishop) {
                     score += 2 * o;  // held by a minor piece instead of a pawn
                 }
             }
-        } else if (PawnAttackCount[Us][sq] > 0) {
+        } else if (MainPosition.PawnAttackCount[Us][sq] > 0) {
             score += 2 * o;
         }
     }
@@ -225,7 +226,7 @@ template <int Us>
 int BishopEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
     auto rel = [](int s) { return Relative<Us>(s); };
-    const int enemyKing = PieceList[Them][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const bool mobile = PinInfo[sq] < 4;
     int score = PinPenaltyOf<Us>(sq);
@@ -240,7 +241,7 @@ int BishopEvalOf(int sq) {
             ++SafeSquares[sq];
             ++reach;
             activity += value;
-        } else if (target == OwnTarget || PawnAttackCount[Them][t] == 0) {
+        } else if (target == OwnTarget || MainPosition.PawnAttackCount[Them][t] == 0) {
             ++reach;
             activity += value / 2;
         } else {
@@ -266,7 +267,7 @@ int BishopEvalOf(int sq) {
     const int placement = BishopTable[Us][sq] + score;
     const int factor = BadBishopFactor[Us][sq];
     const int darkPawns = DarkSquarePawnCount[Us];
-    const int lightPawns = PawnCount[Us] - darkPawns;
+    const int lightPawns = MainPosition.PawnCount[Us] - darkPawns;
     if (SquareShade[sq] != 0) {
         DarkBishop[Us] = 1;
         if (factor != 0 && PieceOn(D4, Us, Pawn) && PieceOn(E5, Us, Pawn))
@@ -282,7 +283,7 @@ int BishopEvalOf(int sq) {
 template <int Us>
 int RookEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
-    const int enemyKing = PieceList[Them][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
     int score = PinPenaltyOf<Us>(sq);
@@ -315,10 +316,10 @@ int RookEvalOf(int sq) {
         score += 2;  // rooks defending each other
 
     const int kingFileGap = std::abs(FileOf(enemyKing) - file);
-    if (PawnFileCount[Us][file] == 0) {
+    if (MainPosition.PawnFileCount[Us][file] == 0) {
         if (near == 0)
             AddKingFileUnits(Them, file);
-        if (PawnFileCount[Them][file] == 0) {
+        if (MainPosition.PawnFileCount[Them][file] == 0) {
             score += 14;
             if (kingFileGap == 0)
                 score += 6;
@@ -349,7 +350,7 @@ int RookEvalOf(int sq) {
             // Behind its own pawn the rook is passive, unless the pawn is part of an advanced
             // duo or can trade itself off against an enemy pawn.
             if (!((flags & PawnFlagDuo) != 0 && pawnRank > 2)
-                && PawnAttackCount[Them][front] == 0) {
+                && MainPosition.PawnAttackCount[Them][front] == 0) {
                 score -= RookBehindPawnTable[pawnRank];
                 if ((flags & PawnFlagFixed) != 0)
                     score -= 6;
@@ -363,7 +364,8 @@ int RookEvalOf(int sq) {
     if (RookFile[Us] < 0)
         RookFile[Us] = static_cast<int8_t>(file);
 
-    if (rank >= 6 && (RelativeRank(Us, enemyKing) >= 6 || PieceCount[Them][Queen] > 0)) {
+    if (rank >= 6
+        && (RelativeRank(Us, enemyKing) >= 6 || MainPosition.PieceCount[Them][Queen] > 0)) {
         score += 35;
         if (HeavyOnSeventh[Us] != 0)
             score += 40;
@@ -376,7 +378,7 @@ int RookEvalOf(int sq) {
 template <int Us>
 int QueenEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
-    const int enemyKing = PieceList[Them][0];
+    const int enemyKing = MainPosition.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
     int score = PinPenaltyOf<Us>(sq);
@@ -392,11 +394,12 @@ int QueenEvalOf(int sq) {
         } else {
             activity += ActivityTable[Us][t] / 2;
         }
-        if (SquareColor[t] == Us) {
+        if (MainPosition.SquareColor[t] == Us) {
             const bool diagonal = FileOf(t) != file && RankOf(t) != RankOf(sq);
-            if (Board[t] == Bishop && diagonal) {
+            if (MainPosition.Board[t] == Bishop && diagonal) {
                 QueenBishopBattery[Us] = static_cast<int8_t>(t);
-            } else if (Board[t] == Rook && FileOf(t) == file && QueenLeadsBattery[Us] == 0) {
+            } else if (MainPosition.Board[t] == Rook && FileOf(t) == file
+                       && QueenLeadsBattery[Us] == 0) {
                 if (RelativeRank(Us, t) > rank)
                     FileBattery[Us] = 1;  // the rook leads
                 else
@@ -422,12 +425,14 @@ int QueenEvalOf(int sq) {
     score += QueenTable[Us][sq];
 
     if (near == 0) {
-        if (PawnFileCount[Us][file] == 0 || RelativeRank(Us, FrontPawnSquare(Us, file)) < rank)
+        if (MainPosition.PawnFileCount[Us][file] == 0
+            || RelativeRank(Us, FrontPawnSquare(Us, file)) < rank)
             AddKingFileUnits(Them, file);
     } else {
         KingAttackUnits[Them] += near > 2 ? 5 : 2 * near;
     }
-    KingAttackUnits[Us] += QueenKingFileTable[std::abs(file - FileOf(PieceList[Us][0]))];
+    KingAttackUnits[Us] +=
+        QueenKingFileTable[std::abs(file - FileOf(MainPosition.PieceList[Us][0]))];
 
     if (rank >= 6 && RelativeRank(Us, enemyKing) >= 6) {
         if (HeavyOnSeventh[Us] != 0)
@@ -441,14 +446,14 @@ template <int Us>
 int PieceSafetyOf(int sq, int kind) {
     constexpr int Them = Us ^ 1;
     const uint16_t enemyWord = AttackMap[Them][sq];
-    const int attackers = AttackCount(enemyWord) + PawnAttackCount[Them][sq];
-    int defenders = AttackCount(AttackMap[Us][sq]) + PawnAttackCount[Us][sq];
+    const int attackers = AttackCount(enemyWord) + MainPosition.PawnAttackCount[Them][sq];
+    int defenders = AttackCount(AttackMap[Us][sq]) + MainPosition.PawnAttackCount[Us][sq];
     int result = 0;
     bool hanging = false;
 
     if (attackers > 0) {
         result = -2 * attackers;
-        const bool pawnHits = PawnAttackCount[Them][sq] > 0;
+        const bool pawnHits = MainPosition.PawnAttackCount[Them][sq] > 0;
         if (kind == Queen) {
             // Attacked by a cheaper piece or outnumbered; the enemy queen alone is no threat,
             // she can only be exchanged.
@@ -469,7 +474,7 @@ int PieceSafetyOf(int sq, int kind) {
             }
             if (XrayDefence[sq] != 0)
                 ++defenders;
-            if (PawnAttackCount[Us][sq] > 0) {
+            if (MainPosition.PawnAttackCount[Us][sq] > 0) {
                 if (defenders < attackers && !hanging)
                     result -= 4;
             } else {
@@ -489,9 +494,9 @@ int PieceSafetyOf(int sq, int kind) {
 
 template <int Us>
 void EvaluatePiecesOf() {
-    for (int i = PieceLast[Us]; i >= 1; --i) {
-        const int sq = PieceList[Us][i];
-        const int kind = Board[sq];
+    for (int i = MainPosition.PieceLast[Us]; i >= 1; --i) {
+        const int sq = MainPosition.PieceList[Us][i];
+        const int kind = MainPosition.Board[sq];
         switch (kind) {
         case Knight:
             PieceScore[Us] += KnightEvalOf<Us>(sq);
@@ -538,28 +543,31 @@ void EvaluatePieces(int side) {
 }
 
 int KnightEval(int sq) {
-    return SquareColor[sq] == White ? KnightEvalOf<White>(sq) : KnightEvalOf<Black>(sq);
+    return MainPosition.SquareColor[sq] == White ? KnightEvalOf<White>(sq)
+                                                 : KnightEvalOf<Black>(sq);
 }
 
 int BishopEval(int sq) {
-    return SquareColor[sq] == White ? BishopEvalOf<White>(sq) : BishopEvalOf<Black>(sq);
+    return MainPosition.SquareColor[sq] == White ? BishopEvalOf<White>(sq)
+                                                 : BishopEvalOf<Black>(sq);
 }
 
 int RookEval(int sq) {
-    return SquareColor[sq] == White ? RookEvalOf<White>(sq) : RookEvalOf<Black>(sq);
+    return MainPosition.SquareColor[sq] == White ? RookEvalOf<White>(sq) : RookEvalOf<Black>(sq);
 }
 
 int QueenEval(int sq) {
-    return SquareColor[sq] == White ? QueenEvalOf<White>(sq) : QueenEvalOf<Black>(sq);
+    return MainPosition.SquareColor[sq] == White ? QueenEvalOf<White>(sq) : QueenEvalOf<Black>(sq);
 }
 
 int PinPenalty(int sq) {
-    return SquareColor[sq] == White ? PinPenaltyOf<White>(sq) : PinPenaltyOf<Black>(sq);
+    return MainPosition.SquareColor[sq] == White ? PinPenaltyOf<White>(sq)
+                                                 : PinPenaltyOf<Black>(sq);
 }
 
 int PieceSafety(int sq, int kind) {
-    return SquareColor[sq] == White ? PieceSafetyOf<White>(sq, kind)
-                                    : PieceSafetyOf<Black>(sq, kind);
+    return MainPosition.SquareColor[sq] == White ? PieceSafetyOf<White>(sq, kind)
+                                                 : PieceSafetyOf<Black>(sq, kind);
 }
 
 }  // namespace tarvix

@@ -22,7 +22,7 @@ void ForEachReach(int kind, int sq, Visit visit) {
     const uint8_t* nextDir = (*RayNextDirection)[kind][sq];
     for (int t = next[sq]; t != sq;) {
         visit(t);
-        t = SquareColor[t] == NoColor ? next[t] : nextDir[t];
+        t = MainPosition.SquareColor[t] == NoColor ? next[t] : nextDir[t];
     }
 }
 
@@ -34,12 +34,13 @@ enum TargetClass { OwnTarget, SafeTarget, UnsafeTarget };
 template <int Us>
 TargetClass Classify(int t, int safeKind) {
     constexpr int Them = Us ^ 1;
-    if (SquareColor[t] == Us)
+    if (MainPosition.SquareColor[t] == Us)
         return OwnTarget;
-    if (SquareColor[t] == Them && Board[t] >= safeKind)
+    if (MainPosition.SquareColor[t] == Them && MainPosition.Board[t] >= safeKind)
         return SafeTarget;
-    if (PawnAttackCount[Them][t] == 0
-        && AttackCount(AttackMap[Us][t]) + PawnAttackCount[Us][t] > AttackCount(AttackMap[Them][t]))
+    if (MainPosition.PawnAttackCount[Them][t] == 0
+        && AttackCount(AttackMap[Us][t]) + MainPosition.PawnAttackCount[Us][t]
+               > AttackCount(AttackMap[Them][t]))
         return SafeTarget;
     return UnsafeTarget;
 }

@@ -104,15 +104,15 @@ int ProbeBook(int side, int from, int to) {
         BookRecord record;
         if (!ReadBookRecord(static_cast<uint32_t>(mid), record))
             return 0;
-        if (record.lock < PositionLock) {
+        if (record.lock < MainPosition.PositionLock) {
             lo = mid + 1;
-        } else if (record.lock > PositionLock) {
+        } else if (record.lock > MainPosition.PositionLock) {
             hi = mid - 1;
         } else {
             // The first record found decides: the colour code of its value must name the
             // mover, the check word must match and the count must be there.
             const bool byWhite = record.value <= BlackValueOffset;
-            if (byWhite != (side == White) || record.check != (PositionKey >> 16)
+            if (byWhite != (side == White) || record.check != (MainPosition.PositionKey >> 16)
                 || record.count == 0)
                 return 0;
             if (BookCount < MaxBookCandidates)

@@ -112,7 +112,7 @@ void StoreLearning(int side, int depth, int score, int move) {
     bool found = false;
     if (std::fseek(LearnFile, LearnSlotSize, SEEK_SET) == 0) {
         while (std::fread(bytes, LearnSlotSize, 1, LearnFile) == 1) {
-            if (ReadU32(bytes) == PositionLock) {
+            if (ReadU32(bytes) == MainPosition.PositionLock) {
                 found = true;
                 break;
             }
@@ -122,8 +122,8 @@ void StoreLearning(int side, int depth, int score, int move) {
     if (found && DecodeLearnRecord(bytes).depth >= depth)
         return;
 
-    const LearnRecord record{PositionLock,
-                             PositionKey,
+    const LearnRecord record{MainPosition.PositionLock,
+                             MainPosition.PositionKey,
                              static_cast<int16_t>(score),
                              static_cast<int8_t>(depth),
                              static_cast<uint8_t>(side),

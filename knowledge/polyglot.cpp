@@ -279,14 +279,14 @@ constexpr uint64_t PolyglotRandom[781] = {
 // clang-format on
 
 bool Holds(int sq, int color, int kind) {
-    return SquareColor[sq] == color && Board[sq] == kind;
+    return MainPosition.SquareColor[sq] == color && MainPosition.Board[sq] == kind;
 }
 
 // A right is present while neither the king nor that rook has moved from its square.
 bool CastleRight(int color, int rookSquare) {
     const int king = KingHome[color];
-    return Holds(king, color, King) && SquareMoveCount[king] == 0 && Holds(rookSquare, color, Rook)
-           && SquareMoveCount[rookSquare] == 0;
+    return Holds(king, color, King) && MainPosition.SquareMoveCount[king] == 0
+           && Holds(rookSquare, color, Rook) && MainPosition.SquareMoveCount[rookSquare] == 0;
 }
 
 }  // namespace
@@ -294,18 +294,19 @@ bool CastleRight(int color, int rookSquare) {
 uint64_t PolyglotKey(int side) {
     uint64_t key = 0;
     for (int sq = 0; sq < 64; ++sq) {
-        if (SquareColor[sq] == NoColor)
+        if (MainPosition.SquareColor[sq] == NoColor)
             continue;
-        const int kind = 2 * (Board[sq] - 1) + (SquareColor[sq] == White ? 1 : 0);
+        const int kind =
+            2 * (MainPosition.Board[sq] - 1) + (MainPosition.SquareColor[sq] == White ? 1 : 0);
         key ^= PolyglotRandom[64 * kind + sq];
     }
     const int rights[4][2] = {{White, H1}, {White, A1}, {Black, H8}, {Black, A8}};
     for (int i = 0; i < 4; ++i)
         if (CastleRight(rights[i][0], rights[i][1]))
             key ^= PolyglotRandom[CastleOffset + i];
-    if (EpSquare > 0) {
+    if (MainPosition.EpSquare > 0) {
         // The pawn just pushed stands one rank beyond the target, seen from its mover.
-        const int pushed = side == White ? EpSquare - 8 : EpSquare + 8;
+        const int pushed = side == White ? MainPosition.EpSquare - 8 : MainPosition.EpSquare + 8;
         const int file = FileOf(pushed);
         if ((file > 0 && Holds(pushed - 1, side, Pawn))
             || (file < 7 && Holds(pushed + 1, side, Pawn)))

@@ -1,7 +1,7 @@
 // Static attack tests. Most walk the ray tables outward from the target square and examine
 // only the first piece on each line; against a side with few pieces, SquareAttacked asks each
 // of them instead.
-#include "position/attacks.h"
+#include "position/position.h"
 
 #include <cstdlib>
 
@@ -14,10 +14,16 @@ namespace {
 // pieces, and the walk is quicker.
 constexpr int SparseAttackers = 3;
 
+constexpr int Sign(int x) {
+    return (x > 0) - (x < 0);
+}
+
+}  // namespace
+
 // Calls visit(square) for the first piece on every line of the ray row from sq; stops early
 // and returns true as soon as visit does.
 template <typename Visit>
-bool ForFirstPieces(int row, int sq, Visit visit) {
+bool Position::ForFirstPieces(int row, int sq, Visit visit) const {
     const uint8_t* next = (*RayNextSquare)[row][sq];
     const uint8_t* nextDir = (*RayNextDirection)[row][sq];
     int s = next[sq];
@@ -33,16 +39,12 @@ bool ForFirstPieces(int row, int sq, Visit visit) {
     return false;
 }
 
-bool IsPiece(int sq, int colour, int kindA, int kindB) {
+bool Position::IsPiece(int sq, int colour, int kindA, int kindB) const {
     return SquareColor[sq] == colour && (Board[sq] == kindA || Board[sq] == kindB);
 }
 
-constexpr int Sign(int x) {
-    return (x > 0) - (x < 0);
-}
-
 // Whether every square strictly between two squares of one line is empty.
-bool LineClear(int from, int to) {
+bool Position::LineClear(int from, int to) const {
     const int step = Sign(FileOf(to) - FileOf(from)) + 8 * Sign(RankOf(to) - RankOf(from));
     for (int s = from + step; s != to; s += step)
         if (SquareColor[s] != NoColor)
@@ -51,7 +53,7 @@ bool LineClear(int from, int to) {
 }
 
 // Whether the knight, bishop, rook or queen on from attacks the other square to.
-bool PieceAttacks(int from, int to) {
+bool Position::PieceAttacks(int from, int to) const {
     const int df = std::abs(FileOf(to) - FileOf(from));
     const int dr = std::abs(RankOf(to) - RankOf(from));
     switch (Board[from]) {
@@ -66,9 +68,7 @@ bool PieceAttacks(int from, int to) {
     }
 }
 
-}  // namespace
-
-int SquareAttacked(int sq, int by) {
+int Position::SquareAttacked(int sq, int by) const {
     if (PieceLast[by] <= SparseAttackers) {
         for (int i = 1; i <= PieceLast[by]; ++i) {
             const int from = PieceList[by][i];
@@ -76,11 +76,12 @@ int SquareAttacked(int sq, int by) {
                 return 1;
         }
     } else {
-        if (ForFirstPieces(Bishop, sq, [by](int s) { return IsPiece(s, by, Bishop, Queen); }))
+        if (ForFirstPieces(Bishop, sq, [this, by](int s) { return IsPiece(s, by, Bishop, Queen); }))
             return 1;
-        if (ForFirstPieces(Rook, sq, [by](int s) { return IsPiece(s, by, Rook, Queen); }))
+        if (ForFirstPieces(Rook, sq, [this, by](int s) { return IsPiece(s, by, Rook, Queen); }))
             return 1;
-        if (ForFirstPieces(Knight, sq, [by](int s) { return IsPiece(s, by, Knight, Knight); }))
+        if (ForFirstPieces(Knight, sq,
+                           [this, by](int s) { return IsPiece(s, by, Knight, Knight); }))
             return 1;
     }
     if (PawnAttackCount[by][sq] > 0)
@@ -88,7 +89,7 @@ int SquareAttacked(int sq, int by) {
     return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;
 }
 
-int AttackerCount(int sq, int by) {
+int Position::AttackerCount(int sq, int by) const {
     int count = 0;
     ForFirstPieces(Bishop, sq, [&](int s) {
         count += IsPiece(s, by, Bishop, Queen);
@@ -107,12 +108,12 @@ int AttackerCount(int sq, int by) {
     return count;
 }
 
-int QueenOnLine(int sq, int by) {
-    auto isQueen = [by](int s) { return IsPiece(s, by, Queen, Queen); };
+int Position::QueenOnLine(int sq, int by) const {
+    auto isQueen = [this, by](int s) { return IsPiece(s, by, Queen, Queen); };
     return ForFirstPieces(Bishop, sq, isQueen) || ForFirstPieces(Rook, sq, isQueen) ? 1 : 0;
 }
 
-int MoveThreat(int sq, int target, int balance, bool mateTest) {
+int Position::MoveThreat(int sq, int target, int balance, bool mateTest) const {
     const int mover = Board[sq];
     const int attacker = target ^ 1;
     int threshold;
@@ -170,7 +171,7 @@ int MoveThreat(int sq, int target, int balance, bool mateTest) {
     return 0;
 }
 
-int WinnableValue(int sq, int by) {
+int Position::WinnableValue(int sq, int by) const {
     const int victim = Board[sq];
     const int owner = by ^ 1;
     const int value = OrderValue[victim];

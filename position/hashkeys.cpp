@@ -15,7 +15,7 @@ void GenerateHashKeys() {
                 }
 }
 
-PositionKeys ComputeKeys() {
+PositionKeys Position::ComputeKeys() const {
     PositionKeys keys{0, 0, 0};
     for (int sq = 0; sq < 64; ++sq) {
         int colour = SquareColor[sq];

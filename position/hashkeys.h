@@ -1,4 +1,4 @@
-// The fixed pseudo-random key table and keys computed from scratch.
+// The fixed pseudo-random key table.
 #pragma once
 
 #include "position/position.h"
@@ -6,12 +6,5 @@
 namespace tarvix {
 
 void GenerateHashKeys();
-
-struct PositionKeys {
-    Key key;
-    Key lock;
-    Key pawnKey;
-};
-PositionKeys ComputeKeys();  // from Board and SquareColor alone
 
 }  // namespace tarvix

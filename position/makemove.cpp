@@ -1,11 +1,8 @@
 // Playing and taking back moves. Every array of the position and the three keys are updated
 // incrementally; the game record keeps what unmaking cannot recompute cheaply.
-#include "position/makemove.h"
-
 #include <cassert>
 
-#include "position/attacks.h"
-#include "position/validate.h"
+#include "position/position.h"
 
 namespace tarvix {
 
@@ -18,9 +15,18 @@ inline Key LockPart(int colour, int kind, int sq) {
     return HashKeys[colour][kind - 1][sq][1];
 }
 
+int RookSquare(int kingFrom, int kingTo) {
+    return kingTo > kingFrom ? kingFrom + 3 : kingFrom - 4;
+}
+int RookDestination(int kingFrom, int kingTo) {
+    return kingTo > kingFrom ? kingTo - 1 : kingTo + 1;
+}
+
+}  // namespace
+
 // List maintenance. Removal keeps the order of the remaining entries; a piece put back by
 // unmake goes to the end of its list.
-void RemovePawn(int colour, int sq) {
+void Position::RemovePawn(int colour, int sq) {
     int count = --PawnCount[colour];
     for (int j = PieceIndex[sq]; j <= count; ++j) {
         int moved = PawnList[colour][j + 1];
@@ -29,13 +35,13 @@ void RemovePawn(int colour, int sq) {
     }
 }
 
-void AppendPawn(int colour, int sq) {
+void Position::AppendPawn(int colour, int sq) {
     int count = ++PawnCount[colour];
     PawnList[colour][count] = static_cast<int8_t>(sq);
     PieceIndex[sq] = static_cast<int8_t>(count);
 }
 
-void RemovePiece(int colour, int sq) {
+void Position::RemovePiece(int colour, int sq) {
     int last = --PieceLast[colour];
     for (int j = PieceIndex[sq]; j <= last; ++j) {
         int moved = PieceList[colour][j + 1];
@@ -44,25 +50,25 @@ void RemovePiece(int colour, int sq) {
     }
 }
 
-void AppendPiece(int colour, int sq) {
+void Position::AppendPiece(int colour, int sq) {
     int last = ++PieceLast[colour];
     PieceList[colour][last] = static_cast<int8_t>(sq);
     PieceIndex[sq] = static_cast<int8_t>(last);
 }
 
-void AddPawnAttacks(int colour, int sq, int delta) {
+void Position::AddPawnAttacks(int colour, int sq, int delta) {
     PawnAttackCount[colour][PawnAttackRight[colour][sq]] += static_cast<int8_t>(delta);
     PawnAttackCount[colour][PawnAttackLeft[colour][sq]] += static_cast<int8_t>(delta);
 }
 
 // Pawn counters of a pawn leaving or entering a square.
-void PawnLeaves(int colour, int sq) {
+void Position::PawnLeaves(int colour, int sq) {
     PawnFileCount[colour][FileOf(sq)] -= 1;
     PawnFileRankSum[colour][FileOf(sq)] -= static_cast<int8_t>(RankOf(sq));
     AddPawnAttacks(colour, sq, -1);
 }
 
-void PawnEnters(int colour, int sq) {
+void Position::PawnEnters(int colour, int sq) {
     PawnFileCount[colour][FileOf(sq)] += 1;
     PawnFileRankSum[colour][FileOf(sq)] += static_cast<int8_t>(RankOf(sq));
     AddPawnAttacks(colour, sq, 1);
@@ -70,7 +76,7 @@ void PawnEnters(int colour, int sq) {
 
 // Moves the side's piece from one square to another in board, colours and lists; pawn
 // counters are the caller's.
-void ShiftPiece(int side, int from, int to) {
+void Position::ShiftPiece(int side, int from, int to) {
     int kind = Board[from];
     int index = PieceIndex[from];
     PieceIndex[to] = static_cast<int8_t>(index);
@@ -84,16 +90,7 @@ void ShiftPiece(int side, int from, int to) {
     SquareColor[from] = NoColor;
 }
 
-int RookSquare(int kingFrom, int kingTo) {
-    return kingTo > kingFrom ? kingFrom + 3 : kingFrom - 4;
-}
-int RookDestination(int kingFrom, int kingTo) {
-    return kingTo > kingFrom ? kingTo - 1 : kingTo + 1;
-}
-
-}  // namespace
-
-bool Castle(int side, int kingFrom, int kingTo, CastleMode mode) {
+bool Position::Castle(int side, int kingFrom, int kingTo, CastleMode mode) {
     const int rookFrom = RookSquare(kingFrom, kingTo);
     const int rookTo = RookDestination(kingFrom, kingTo);
     if (mode == CastleCheck) {
@@ -131,7 +128,7 @@ bool Castle(int side, int kingFrom, int kingTo, CastleMode mode) {
     return true;
 }
 
-void Make(int side, const MoveEntry& entry) {
+void Position::Make(int side, const MoveEntry& entry) {
     const int from = entry.from, to = entry.to, flags = entry.flags;
     const int opponent = side ^ 1;
 
@@ -250,7 +247,7 @@ void Make(int side, const MoveEntry& entry) {
     assert(PositionIsConsistent());
 }
 
-void Unmake(int side, const MoveEntry& entry) {
+void Position::Unmake(int side, const MoveEntry& entry) {
     const int from = entry.from, to = entry.to, flags = entry.flags;
     const int opponent = side ^ 1;
     const GameRecordEntry& r = GameRecord[GameMoveCount];
@@ -329,7 +326,7 @@ void Unmake(int side, const MoveEntry& entry) {
     assert(PositionIsConsistent());
 }
 
-void MakeNullMove() {
+void Position::MakeNullMove() {
     GameRecordEntry& r = GameRecord[GameMoveCount + 1];
     r.key = PositionKey;
     r.lock = PositionLock;
@@ -345,7 +342,7 @@ void MakeNullMove() {
     EpSquare = -1;
 }
 
-void UnmakeNullMove() {
+void Position::UnmakeNullMove() {
     const GameRecordEntry& r = GameRecord[GameMoveCount];
     EpSquare = r.epSquare;
     LastIrreversible = r.lastIrreversible;

@@ -1,11 +1,6 @@
 // Move generators: every pseudo-legal move with its ordering score, and the two quiescence sets.
 // Ties in the search's selection step keep the earlier entry, so generation order is behaviour.
-#include "position/movegen.h"
-
-#include "position/attacks.h"
-#include "position/makemove.h"
 #include "position/position.h"
-#include "search/search.h"
 
 namespace tarvix {
 
@@ -14,8 +9,31 @@ namespace {
 constexpr int32_t HashMoveScore = 5000;
 constexpr int32_t LosingScore = -99999999;
 constexpr int32_t RecaptureBonus = 50;
+constexpr int32_t ZeroHistory[HistorySize] = {};
 
-int LastMoveTo() {
+bool OnCheckingLine(int kind, int t, int k) {
+    int ft = FileOf(t), rt = RankOf(t), fk = FileOf(k), rk = RankOf(k);
+    bool straight = ft == fk || rt == rk;
+    bool diagonal = ft - rt == fk - rk || ft + rt == fk + rk;
+    switch (kind) {
+    case Knight:
+        return KingDistance[k][t] < 3;
+    case Bishop:
+        return diagonal;
+    case Rook:
+        return straight;
+    case Queen:
+        return straight || diagonal;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+const MoveOrderHints NoOrderHints = {0, 0, 0, ZeroHistory};
+
+int Position::LastMoveTo() const {
     return GameRecord[GameMoveCount].move & 63;
 }
 
@@ -23,7 +41,7 @@ bool NoRoomForPiece(int top) {
     return top > MoveStackSize - MoveStackReserve;
 }
 
-void Push(int& top, int from, int to, int32_t score, int32_t flags) {
+void Position::Push(int& top, int from, int to, int32_t score, int32_t flags) {
     MoveEntry& e = MoveStack[top++];
     e.from = static_cast<uint8_t>(from);
     e.to = static_cast<uint8_t>(to);
@@ -31,11 +49,12 @@ void Push(int& top, int from, int to, int32_t score, int32_t flags) {
     e.flags = flags;
 }
 
-void AddMove(int& top, int from, int to, int32_t flags, int opponent, int lastTo) {
+void Position::AddMove(int& top, int from, int to, int32_t flags, int opponent, int lastTo,
+                       const MoveOrderHints& hints) {
     int16_t m = Move16(from, to);
     int mover = Board[from];
     int32_t score;
-    if (m == HashMove) {
+    if (m == hints.hashMove) {
         score = HashMoveScore;
     } else if (SquareColor[to] != NoColor) {
         int victim = Board[to];
@@ -49,12 +68,12 @@ void AddMove(int& top, int from, int to, int32_t flags, int opponent, int lastTo
         }
     } else if (PawnAttackCount[opponent][to] > 0 && mover != Pawn) {
         score = LosingScore - OrderValue[mover];
-    } else if (m == Killer1[Ply]) {
+    } else if (m == hints.killer1) {
         score = 90;
-    } else if (m == Killer2[Ply]) {
+    } else if (m == hints.killer2) {
         score = 50;
     } else {
-        score = opponent == Black ? HistoryWhite[m] : HistoryBlack[m];
+        score = hints.history[m];
     }
 
     if (mover == Pawn) {
@@ -77,29 +96,11 @@ void AddMove(int& top, int from, int to, int32_t flags, int opponent, int lastTo
     Push(top, from, to, score, flags);
 }
 
-bool OnCheckingLine(int kind, int t, int k) {
-    int ft = FileOf(t), rt = RankOf(t), fk = FileOf(k), rk = RankOf(k);
-    bool straight = ft == fk || rt == rk;
-    bool diagonal = ft - rt == fk - rk || ft + rt == fk + rk;
-    switch (kind) {
-    case Knight:
-        return KingDistance[k][t] < 3;
-    case Bishop:
-        return diagonal;
-    case Rook:
-        return straight;
-    case Queen:
-        return straight || diagonal;
-    default:
-        return false;
-    }
-}
-
 // Walks the rays of the side's pieces, from the last list entry down to the king, calling
 // onEmpty(from, to, kind) for every empty square reached and onEnemy(from, to, kind) for every
 // opponent piece that blocks a ray.
 template <typename OnEmpty, typename OnEnemy>
-void WalkPieces(int side, int& top, OnEmpty onEmpty, OnEnemy onEnemy) {
+void Position::WalkPieces(int side, int& top, OnEmpty onEmpty, OnEnemy onEnemy) const {
     const int opponent = side ^ 1;
     for (int i = PieceLast[side]; i >= 0; --i) {
         if (NoRoomForPiece(top))
@@ -124,7 +125,7 @@ void WalkPieces(int side, int& top, OnEmpty onEmpty, OnEnemy onEnemy) {
 }
 
 template <bool QuietChecks>
-void GenerateQuiescenceMoves(int side) {
+void Position::GenerateQuiescenceMoves(int side, const MoveOrderHints& hints) {
     const int opponent = side ^ 1;
     const int lastTo = LastMoveTo();
     const int enemyKing = PieceList[opponent][0];
@@ -135,13 +136,13 @@ void GenerateQuiescenceMoves(int side) {
         [&](int s, int t, int mover) {
             if (QuietChecks && mover != King && PawnAttackCount[opponent][t] == 0
                 && OnCheckingLine(mover, t, enemyKing)) {
-                int32_t score = Move16(s, t) == HashMove ? HashMoveScore : mover;
+                int32_t score = Move16(s, t) == hints.hashMove ? HashMoveScore : mover;
                 Push(top, s, t, score, MoveFlagQuiet);
             }
         },
         [&](int s, int t, int mover) {
             int32_t score;
-            if (Move16(s, t) == HashMove) {
+            if (Move16(s, t) == hints.hashMove) {
                 score = HashMoveScore;
             } else {
                 score = OrderValue[Board[t]] - mover;
@@ -170,7 +171,7 @@ void GenerateQuiescenceMoves(int side) {
             if (SquareColor[c] != opponent)
                 continue;
             int32_t score;
-            if (Move16(s, c) == HashMove) {
+            if (Move16(s, c) == hints.hashMove) {
                 score = HashMoveScore;
             } else {
                 score = OrderValue[Board[c]] - 1;
@@ -196,16 +197,15 @@ void GenerateQuiescenceMoves(int side) {
     MoveStackTop = top;
 }
 
-}  // namespace
-
-void GenerateMoves(int side) {
+void Position::GenerateMoves(int side, const MoveOrderHints& hints) {
     const int opponent = side ^ 1;
     const int lastTo = LastMoveTo();
     int top = PlyMoveStart[Ply];
 
     WalkPieces(
-        side, top, [&](int s, int t, int) { AddMove(top, s, t, MoveFlagQuiet, opponent, lastTo); },
-        [&](int s, int t, int) { AddMove(top, s, t, MoveFlagCapture, opponent, lastTo); });
+        side, top,
+        [&](int s, int t, int) { AddMove(top, s, t, MoveFlagQuiet, opponent, lastTo, hints); },
+        [&](int s, int t, int) { AddMove(top, s, t, MoveFlagCapture, opponent, lastTo, hints); });
 
     const int row = RayRow[side][Pawn];
     for (int i = PawnCount[side]; i >= 1; --i) {
@@ -216,46 +216,46 @@ void GenerateMoves(int side) {
         const uint8_t* nextDir = (*RayNextDirection)[row][s];
         int t1 = next[s];
         if (SquareColor[t1] == NoColor) {
-            AddMove(top, s, t1, MoveFlagQuiet, opponent, lastTo);
+            AddMove(top, s, t1, MoveFlagQuiet, opponent, lastTo, hints);
             // Off the start rank the next push square is the pawn's own, occupied square.
             int t2 = next[t1];
             if (SquareColor[t2] == NoColor)
-                AddMove(top, s, t2, MoveFlagQuiet, opponent, lastTo);
+                AddMove(top, s, t2, MoveFlagQuiet, opponent, lastTo, hints);
         }
         int c1 = nextDir[s];
         if (SquareColor[c1] == opponent)
-            AddMove(top, s, c1, MoveFlagCapture, opponent, lastTo);
+            AddMove(top, s, c1, MoveFlagCapture, opponent, lastTo, hints);
         int c2 = nextDir[c1];
         if (SquareColor[c2] == opponent)
-            AddMove(top, s, c2, MoveFlagCapture, opponent, lastTo);
+            AddMove(top, s, c2, MoveFlagCapture, opponent, lastTo, hints);
     }
 
     if (CastleDone[side] == 0) {
         int k = PieceList[side][0];
         if (CastleTest(side, k, k + 2))
-            AddMove(top, k, k + 2, MoveFlagCastle, opponent, lastTo);
+            AddMove(top, k, k + 2, MoveFlagCastle, opponent, lastTo, hints);
         if (CastleTest(side, k, k - 2))
-            AddMove(top, k, k - 2, MoveFlagCastle, opponent, lastTo);
+            AddMove(top, k, k - 2, MoveFlagCastle, opponent, lastTo, hints);
     }
 
     if (EpSquare > 0) {
         for (int c : {EpCapturerFileMinus[EpSquare], EpCapturerFilePlus[EpSquare]})
             if (SquareColor[c] == side && Board[c] == Pawn)
-                AddMove(top, c, EpSquare, MoveFlagEnPassant, opponent, lastTo);
+                AddMove(top, c, EpSquare, MoveFlagEnPassant, opponent, lastTo, hints);
     }
     PlyMoveStart[Ply + 1] = static_cast<int16_t>(top);
     MoveStackTop = top;
 }
 
-void GenerateTactical(int side) {
-    GenerateQuiescenceMoves<true>(side);
+void Position::GenerateTactical(int side, const MoveOrderHints& hints) {
+    GenerateQuiescenceMoves<true>(side, hints);
 }
 
-void GenerateCaptures(int side) {
-    GenerateQuiescenceMoves<false>(side);
+void Position::GenerateCaptures(int side, const MoveOrderHints& hints) {
+    GenerateQuiescenceMoves<false>(side, hints);
 }
 
-bool CastleTest(int side, int kingFrom, int kingTo) {
+bool Position::CastleTest(int side, int kingFrom, int kingTo) {
     return Castle(side, kingFrom, kingTo, CastleCheck);
 }
 

@@ -1,18 +1,10 @@
 // Moves as text: coordinate notation for the protocol and short spellings with German piece
 // letters, and playing a move named by any of them.
-#include "position/notation.h"
+#include "position/position.h"
 
 #include <cstring>
 
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
-#include "position/position.h"
-#include "search/search.h"
-
 namespace tarvix {
-
-char MoveText[MoveTextSize];
 
 namespace {
 
@@ -21,8 +13,7 @@ constexpr char RankDigits[] = "12345678";
 constexpr char GermanLetters[] = " BSLTDK";
 constexpr char PromotionLetters[] = " pnbrqk";
 
-void Write(int offset, std::initializer_list<char> chars) {
-    char* out = MoveText + offset;
+void Write(char* out, std::initializer_list<char> chars) {
     for (char c : chars)
         *out++ = c;
     *out = '\0';
@@ -30,7 +21,7 @@ void Write(int offset, std::initializer_list<char> chars) {
 
 }  // namespace
 
-void FormatMove(int from, int to, int flags) {
+void Position::FormatMove(int from, int to, int flags) {
     if (from == to) {
         MoveText[MoveTextShort] = MoveText[MoveTextShortRank] = MoveText[MoveTextShortFile] = '\0';
         return;
@@ -40,25 +31,25 @@ void FormatMove(int from, int to, int flags) {
     const bool promotion = (flags & MoveFlagPromotion) != 0;
 
     if (promotion)
-        Write(MoveTextCoordinate,
+        Write(MoveText + MoveTextCoordinate,
               {fromFile, fromRank, toFile, toRank, PromotionLetters[flags & 7]});
     else
-        Write(MoveTextCoordinate, {fromFile, fromRank, toFile, toRank});
+        Write(MoveText + MoveTextCoordinate, {fromFile, fromRank, toFile, toRank});
 
     if (Board[from] == Pawn || promotion) {
         if (fromFile == toFile) {
-            Write(MoveTextShort, {toFile, toRank});
-            Write(MoveTextShortRank, {toFile, toRank});
+            Write(MoveText + MoveTextShort, {toFile, toRank});
+            Write(MoveText + MoveTextShortRank, {toFile, toRank});
         } else {
-            Write(MoveTextShort, {fromFile, toFile});
-            Write(MoveTextShortRank, {fromFile, toFile, toRank});
+            Write(MoveText + MoveTextShort, {fromFile, toFile});
+            Write(MoveText + MoveTextShortRank, {fromFile, toFile, toRank});
         }
-        Write(MoveTextShortFile, {});
+        Write(MoveText + MoveTextShortFile, {});
     } else {
         const char letter = GermanLetters[Board[from]];
-        Write(MoveTextShort, {letter, toFile, toRank});
-        Write(MoveTextShortRank, {letter, fromRank, toFile, toRank});
-        Write(MoveTextShortFile, {letter, fromFile, toFile, toRank});
+        Write(MoveText + MoveTextShort, {letter, toFile, toRank});
+        Write(MoveText + MoveTextShortRank, {letter, fromRank, toFile, toRank});
+        Write(MoveText + MoveTextShortFile, {letter, fromFile, toFile, toRank});
     }
 
     if (flags & MoveFlagCastle) {
@@ -74,7 +65,7 @@ void FormatMove(int from, int to, int flags) {
     }
 }
 
-int ApplyMoveText(const char* text) {
+int Position::ApplyMoveText(const char* text) {
     if (text[0] == '\0')
         return 0;  // an empty text would equal the empty spelling of every pawn move
     if (GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
@@ -82,7 +73,7 @@ int ApplyMoveText(const char* text) {
     for (int i = 0; i <= 3; ++i)
         PlyMoveStart[i] = 0;
     Ply = 2;
-    GenerateMoves(SideToMove);
+    GenerateMoves(SideToMove, NoOrderHints);
     Ply = 1;
 
     const MoveEntry* candidate = nullptr;
@@ -104,7 +95,6 @@ int ApplyMoveText(const char* text) {
         Unmake(SideToMove, move);
         return 0;  // the first matching move is the only one tried
     }
-    TransAge = TransAge >= 250 ? 251 : static_cast<uint8_t>(TransAge + 1);
     return 1;
 }
 

@@ -1,17 +1,13 @@
 // Legal leaf counting: generate, make, reject moves that leave the own king attacked, unmake.
-#include "position/perft.h"
 
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/position.h"
 
 namespace tarvix {
 
-uint64_t Perft(int side, int depth) {
+uint64_t Position::Perft(int side, int depth) {
     if (depth <= 0)
         return 1;
-    GenerateMoves(side);
+    GenerateMoves(side, NoOrderHints);
     const int first = PlyMoveStart[Ply], last = PlyMoveStart[Ply + 1];
     uint64_t nodes = 0;
     for (int i = first; i < last; ++i) {

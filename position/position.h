@@ -1,5 +1,5 @@
-// The one position the engine keeps: board arrays, piece lists, counters, keys, game record,
-// move stack and the constant ray and distance tables.
+// The position object: board arrays, piece lists, counters, keys, game record and move stack;
+// the constant ray, distance and key tables all positions share.
 #pragma once
 
 #include <array>
@@ -93,41 +93,151 @@ constexpr int GameRecordSearchRoom = 128;
 constexpr int RayRowCount = 8;
 using RayTable = uint8_t[RayRowCount][64][64];
 
-// Position arrays.
-extern uint8_t Board[64];        // piece kind per square, 0 when empty
-extern uint8_t SquareColor[64];  // NoColor exactly when the square is empty
-extern uint8_t SideToMove;
-extern int8_t PieceList[2][64];  // entry 0 is always the king
-extern int8_t PieceLast[2];
-extern int8_t PawnList[2][64];  // entries 1..PawnCount
-extern int8_t PawnCount[2];
-extern int8_t PieceIndex[64];
-extern int8_t PieceCount[2][8];
-extern int16_t Material[2];
-extern int16_t PieceMaterial[2];
-extern int8_t PawnFileCount[2][8];
-extern int8_t PawnFileRankSum[2][8];
-extern int8_t PawnAttackCount[2][65];  // entry 64 is the sink for attacks off the board
-extern int16_t SquareMoveCount[64];
-extern int16_t CastleDone[2];
-extern int8_t EpSquare;  // -1 or 0 when there is none
-extern Key PositionKey;
-extern Key PositionLock;
-extern Key PawnKey;
-extern int16_t GameMoveCount;
-extern int16_t LastIrreversible;
-extern GameRecordEntry GameRecord[GameRecordSize];
-extern int8_t Ply;
+// What the move generators score moves with: the hash move, the killers of the ply and the
+// mover's history counters (HistorySize entries, indexed by move16).
+constexpr int HistorySize = 4096;
+struct MoveOrderHints {
+    int16_t hashMove;
+    int16_t killer1;
+    int16_t killer2;
+    const int32_t* history;
+};
+// Hints that favour no move: for generation outside a search.
+extern const MoveOrderHints NoOrderHints;
 
-// Move storage.
-extern MoveEntry MoveStack[MoveStackSize];
-extern int16_t PlyMoveStart[PlyArraySize];
-extern int MoveStackTop;
-extern int16_t HashMove;
-extern int16_t Killer1[PlyArraySize];
-extern int16_t Killer2[PlyArraySize];
+enum CastleMode { CastleCheck = 0, CastlePlay = 1, CastleTakeBack = 2 };
 
-// Piece values.
+// Four NUL-terminated texts of the last formatted move.
+constexpr int MoveTextSize = 24;
+enum : int {
+    MoveTextCoordinate = 0,
+    MoveTextShort = 6,
+    MoveTextShortRank = 12,
+    MoveTextShortFile = 18,
+};
+
+struct PositionKeys {
+    Key key;
+    Key lock;
+    Key pawnKey;
+};
+
+// A position with its game record and move stack: everything one search walks and changes.
+struct Position {
+    uint8_t Board[64];        // piece kind per square, 0 when empty
+    uint8_t SquareColor[64];  // NoColor exactly when the square is empty
+    uint8_t SideToMove = White;
+    int8_t PieceList[2][64];  // entry 0 is always the king
+    int8_t PieceLast[2];
+    int8_t PawnList[2][64];  // entries 1..PawnCount
+    int8_t PawnCount[2];
+    int8_t PieceIndex[64];
+    int8_t PieceCount[2][8];
+    int16_t Material[2];
+    int16_t PieceMaterial[2];
+    int8_t PawnFileCount[2][8];
+    int8_t PawnFileRankSum[2][8];
+    int8_t PawnAttackCount[2][65];  // entry 64 is the sink for attacks off the board
+    int16_t SquareMoveCount[64];
+    int16_t CastleDone[2];
+    int8_t EpSquare = -1;  // -1 or 0 when there is none
+    Key PositionKey;
+    Key PositionLock;
+    Key PawnKey;
+    int16_t GameMoveCount;
+    int16_t LastIrreversible;
+    GameRecordEntry GameRecord[GameRecordSize];
+    int8_t Ply = 1;
+
+    // Move storage: the moves generated at a ply are PlyMoveStart[Ply] up to PlyMoveStart[Ply + 1].
+    MoveEntry MoveStack[MoveStackSize];
+    int16_t PlyMoveStart[PlyArraySize];
+    int MoveStackTop;
+
+    // Make and unmake (makemove.cpp). Every array and the three keys are kept incrementally.
+    void Make(int side, const MoveEntry& entry);
+    void Unmake(int side, const MoveEntry& entry);
+    // The side to move passes: a game-record entry with move 0 that counts as irreversible, so
+    // no repetition is found across it. The keys do not change.
+    void MakeNullMove();
+    void UnmakeNullMove();
+    bool Castle(int side, int kingFrom, int kingTo, CastleMode mode);
+
+    // Move generation (movegen.cpp): each appends the side's moves at the current ply.
+    void GenerateMoves(int side, const MoveOrderHints& hints);
+    // captures, queen promotions, seventh-rank pushes, quiet checks
+    void GenerateTactical(int side, const MoveOrderHints& hints);
+    void GenerateCaptures(int side, const MoveOrderHints& hints);  // without the quiet checks
+    bool CastleTest(int side, int kingFrom, int kingTo);
+
+    // Attack tests (attacks.cpp).
+    // 1 when a piece, pawn or king of by attacks sq (a piece on sq itself does not count);
+    // reads the piece lists as well as the board.
+    int SquareAttacked(int sq, int by) const;
+    int AttackerCount(int sq, int by) const;
+    int QueenOnLine(int sq, int by) const;
+    // 1 when the piece on sq (just moved there) threatens something of target; balance is the
+    // mover's Material minus the target's.
+    int MoveThreat(int sq, int target, int balance, bool mateTest) const;
+    int WinnableValue(int sq, int by) const;
+    bool InCheck(int side) const { return SquareAttacked(PieceList[side][0], side ^ 1) != 0; }
+
+    // Keys from Board and SquareColor alone (hashkeys.cpp).
+    PositionKeys ComputeKeys() const;
+
+    // Set-up (setup.cpp). SetupPosition's text is "setboard " followed by the placement, side,
+    // castling and en-passant fields; it returns 1 when set, and 0 when the text describes no
+    // legal position, leaving the position as it was; on failure *reason (when given) names
+    // what was wrong.
+    void NewGame();
+    void SetStartPosition();
+    int SetupPosition(const char* setupText, const char** reason = nullptr);
+    void RebuildPositionState();
+
+    // Moves as text (notation.cpp): coordinate notation and the German short spellings of the
+    // last move FormatMove was given.
+    char MoveText[MoveTextSize];
+    void FormatMove(int from, int to, int flags);
+    // Plays the legal move of SideToMove that text names; returns 1, or 0 with nothing
+    // changed. SideToMove is left for the caller to switch (notation.cpp).
+    int ApplyMoveText(const char* text);
+
+    // Leaves of the legal move tree of the side to move, depth plies deep, from Ply (perft.cpp).
+    uint64_t Perft(int side, int depth);
+
+    // The derived arrays and keys rebuilt and compared (validate.cpp).
+    bool IsConsistent() const;
+
+  private:
+    void RemovePawn(int colour, int sq);
+    void AppendPawn(int colour, int sq);
+    void RemovePiece(int colour, int sq);
+    void AppendPiece(int colour, int sq);
+    void AddPawnAttacks(int colour, int sq, int delta);
+    void PawnLeaves(int colour, int sq);
+    void PawnEnters(int colour, int sq);
+    void ShiftPiece(int side, int from, int to);
+
+    int LastMoveTo() const;
+    void Push(int& top, int from, int to, int32_t score, int32_t flags);
+    void AddMove(int& top, int from, int to, int32_t flags, int opponent, int lastTo,
+                 const MoveOrderHints& hints);
+    template <typename OnEmpty, typename OnEnemy>
+    void WalkPieces(int side, int& top, OnEmpty onEmpty, OnEnemy onEnemy) const;
+    template <bool QuietChecks>
+    void GenerateQuiescenceMoves(int side, const MoveOrderHints& hints);
+
+    template <typename Visit>
+    bool ForFirstPieces(int row, int sq, Visit visit) const;
+    bool IsPiece(int sq, int colour, int kindA, int kindB) const;
+    bool LineClear(int from, int to) const;
+    bool PieceAttacks(int from, int to) const;
+};
+
+// The engine's position, which the interface sets up and the search walks.
+extern Position MainPosition;
+
+// Piece values, shared by every position.
 extern int16_t PawnValue, KnightValue, BishopValue, RookValue, QueenValue;
 extern int16_t PieceValue[7];
 extern int16_t OrderValue[7];

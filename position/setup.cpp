@@ -1,18 +1,10 @@
 // New game, set-up from FEN fields and the rebuilding of the derived position arrays.
 #include "position/setup.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#include "eval/eval.h"
-#include "knowledge/learning.h"
-#include "position/attacks.h"
 #include "position/hashkeys.h"
 #include "position/position.h"
-#include "search/search.h"
-#include "search/transtable.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 
@@ -21,17 +13,9 @@ namespace {
 constexpr char SetupPrefix[] = "setboard ";
 constexpr int SetupPrefixLength = sizeof(SetupPrefix) - 1;
 constexpr int MaxMenPerSide = 16;
+// Room for any placement field a set-up text can hold.
+constexpr int SetupFieldSize = 16384;
 
-void FillPieceValues() {
-    const int16_t values[7] = {0, PawnValue, KnightValue, BishopValue, RookValue, QueenValue, 0};
-    const int16_t simplified[7] = {0, 100, 330, 330, 490, 1000, 0};
-    std::memcpy(PieceValue, (KnowledgeOff & 1) ? simplified : values, sizeof(PieceValue));
-    const int16_t order[7] = {0, PawnValue, KnightValue, KnightValue, RookValue, QueenValue, 0};
-    std::memcpy(OrderValue, order, sizeof(OrderValue));
-}
-
-// Copies the next blank-separated field of text into field (at most size - 1 characters) and
-// returns the text behind it; an absent field comes back empty.
 const char* NextField(const char* text, char* field, int size) {
     while (*text == ' ')
         ++text;
@@ -115,7 +99,19 @@ int8_t ParseEpSquare(const char* field, int side, const uint8_t* board, const ui
     return static_cast<int8_t>(sq);
 }
 
-void SetStartPosition() {
+}  // namespace
+
+void FillPieceValues(bool simplifiedValues) {
+    const int16_t values[7] = {0, PawnValue, KnightValue, BishopValue, RookValue, QueenValue, 0};
+    const int16_t simplified[7] = {0, 100, 330, 330, 490, 1000, 0};
+    std::memcpy(PieceValue, simplifiedValues ? simplified : values, sizeof(PieceValue));
+    const int16_t order[7] = {0, PawnValue, KnightValue, KnightValue, RookValue, QueenValue, 0};
+    std::memcpy(OrderValue, order, sizeof(OrderValue));
+}
+
+// Copies the next blank-separated field of text into field (at most size - 1 characters) and
+// returns the text behind it; an absent field comes back empty.
+void Position::SetStartPosition() {
     for (auto& count : SquareMoveCount)
         count = 0;
     std::memcpy(Board, StartBoard, sizeof(Board));
@@ -125,41 +121,20 @@ void SetStartPosition() {
     RebuildPositionState();
 }
 
-}  // namespace
-
-void NewGame() {
-    QuitFlag = 0;
-    Pondering = 0;
-    TransAge = 0;
+void Position::NewGame() {
     EpSquare = 0;
     GameMoveCount = 0;
     LastIrreversible = 0;
     CastleDone[White] = CastleDone[Black] = 0;
     SideToMove = White;
-    Iteration = 0;
-    NodeCount = 0;
-    ElapsedTime = 0;
-    OnePly = 4;
-    RecaptureExtension = 4;
-    Phase = 0xFF;
-    RootPhase = 0xFF;
-    GameOver = 0;
-    PonderMove = 0;
-    if (MaxDepth == 0)
-        MaxDepth = 50;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    FillPieceValues();
     for (auto& entry : MoveStack)
         entry = MoveEntry{0, 0, 0, 0};
-    ResetTransAges();
-    if (LearningOn)
-        LoadLearning();  // the reset ages made the learned entries ordinary ones
     SetStartPosition();
 }
 
-int SetupPosition(const char* setupText, const char** reason) {
+int Position::SetupPosition(const char* setupText, const char** reason) {
     const char* why = nullptr;
-    char placement[LineSize], side[8], castling[8], ep[8];
+    char placement[SetupFieldSize], side[8], castling[8], ep[8];
     uint8_t board[64], colours[64];
     int sideToMove = White;
 
@@ -230,7 +205,7 @@ int SetupPosition(const char* setupText, const char** reason) {
     return why == nullptr ? 1 : 0;
 }
 
-void RebuildPositionState() {
+void Position::RebuildPositionState() {
     std::memset(PawnFileCount, 0, sizeof(PawnFileCount));
     std::memset(PawnFileRankSum, 0, sizeof(PawnFileRankSum));
     std::memset(Material, 0, sizeof(Material));

@@ -1,15 +1,10 @@
-// New game, FEN set-up and the derived position arrays.
+// The piece values every position shares, and their set-up.
 #pragma once
 
 namespace tarvix {
 
-void NewGame();
-
-// setupText is "setboard " followed by the placement, side, castling and en-passant fields.
-// Returns 1 when set; 0 when the text describes no legal position, leaving the position as it
-// was. On failure *reason (when given) names what was wrong.
-int SetupPosition(const char* setupText, const char** reason = nullptr);
-
-void RebuildPositionState();
+// PieceValue and OrderValue from the piece values; the material-only evaluation uses a
+// simplified set.
+void FillPieceValues(bool simplifiedValues);
 
 }  // namespace tarvix

@@ -1,6 +1,5 @@
 // Consistency check of the position: every derived array and key is rebuilt from the board
 // and compared with the incrementally kept one.
-#include "position/validate.h"
 
 #include <cstring>
 
@@ -9,7 +8,7 @@
 
 namespace tarvix {
 
-bool PositionIsConsistent() {
+bool Position::IsConsistent() const {
     int16_t material[2] = {0, 0}, pieceMaterial[2] = {0, 0};
     int8_t fileCount[2][8] = {}, rankSum[2][8] = {}, attacks[2][65] = {}, counts[2][8] = {};
     int men[2] = {0, 0}, pawns[2] = {0, 0};

@@ -11,6 +11,10 @@ uint8_t TransAge = 0;
 int32_t* HistoryWhite = nullptr;
 int32_t* HistoryBlack = nullptr;
 
+int16_t HashMove;
+int16_t Killer1[PlyArraySize];
+int16_t Killer2[PlyArraySize];
+
 uint16_t PlyFlags[PlyArraySize];
 int16_t PlyExtension[PlyArraySize];
 uint8_t MultiCutTried[PlyArraySize];

@@ -46,7 +46,7 @@ void ExtractMultiPvLine(int side, int k, int row) {
 void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore) {
     const int position = index - first;
     const int row = position < MultiPvRows ? position : MultiPvRows;
-    const MoveEntry& entry = MoveStack[index];
+    const MoveEntry& entry = MainPosition.MoveStack[index];
     MultiPvRow& r = MultiPvTable[row];
     r.line[1] = Move16(entry.from, entry.to);
     r.score = static_cast<int16_t>(entry.score);
@@ -56,7 +56,7 @@ void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bes
     // lower score, among them illegal moves (-9999), whose rows are empty. So rows and root
     // positions stay paired, and a row that enters the table from the spare one pushes the
     // last row out, as the root entry pushes the last position's entry beyond the table.
-    for (int p = position; p > 0 && entry.score > MoveStack[first + p - 1].score; --p)
+    for (int p = position; p > 0 && entry.score > MainPosition.MoveStack[first + p - 1].score; --p)
         if (p <= MultiPvRows)
             std::swap(MultiPvTable[p], MultiPvTable[p - 1]);
 
@@ -77,8 +77,10 @@ void MoveMultiPvRowToFront(int row) {
 }
 
 void BubbleRootMove(int index, int first) {
-    for (; index > first && MoveStack[index].score > MoveStack[index - 1].score; --index)
-        std::swap(MoveStack[index], MoveStack[index - 1]);
+    for (; index > first
+           && MainPosition.MoveStack[index].score > MainPosition.MoveStack[index - 1].score;
+         --index)
+        std::swap(MainPosition.MoveStack[index], MainPosition.MoveStack[index - 1]);
 }
 
 }  // namespace tarvix

@@ -24,10 +24,10 @@ int32_t* HistoryOf(int side) {
 void PickBest(int i, int last) {
     int best = i;
     for (int j = i + 1; j <= last; ++j)
-        if (MoveStack[j].score > MoveStack[best].score)
+        if (MainPosition.MoveStack[j].score > MainPosition.MoveStack[best].score)
             best = j;
     if (best != i)
-        std::swap(MoveStack[i], MoveStack[best]);
+        std::swap(MainPosition.MoveStack[i], MainPosition.MoveStack[best]);
 }
 
 void UpdateKillers(int16_t move, int ply) {

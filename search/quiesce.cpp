@@ -2,9 +2,6 @@
 // first four plies, and full-width principal-variation nodes close to the horizon.
 #include "eval/eval.h"
 #include "eval/evaluate.h"
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/ordering.h"
@@ -35,7 +32,7 @@ int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score) {
 
 int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     const int o = side ^ 1;
-    const int p = Ply;
+    const int p = MainPosition.Ply;
 
     if (mode != EnterFromSearch) {
         if (NodeCount > NextPollNodes) {
@@ -58,7 +55,7 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     HashMove = 0;
     {
         const TransEntry& e = TransSlot(side);
-        if (e.lock == PositionLock) {
+        if (e.lock == MainPosition.PositionLock) {
             int s = ScoreFromTrans(e.score, p);
             if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta
                 && (s >= beta || e.age == LearnedAge) && MateWithinFiftyMoves(e.score))
@@ -70,11 +67,11 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
     bool searched = false, fullWidth = false, checksOnly = false;
     int best = NoScore;
-    PlyMoveStart[p + 1] = PlyMoveStart[p];
+    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
     if (inCheck) {
         CheckExtensions[p] += 1;
-        GenerateMoves(side);
-        if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+        MainPosition.GenerateMoves(side, SearchOrderHints(side));
+        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
             return p - MateScore;
     } else {
         NodeCount += 1;
@@ -82,8 +79,8 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
         if (PerpetualCheck(side))
             return 0;
         if (alpha + 1 != beta && MaterialAtPly[p] > -150 && qdepth >= -4 && Iteration > 1) {
-            GenerateMoves(side);
-            if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+            MainPosition.GenerateMoves(side, SearchOrderHints(side));
+            if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
                 return DrawScore(side);
             fullWidth = true;
         } else {
@@ -92,38 +89,38 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
                     return standPat;
                 alpha = standPat;
             }
-            if (qdepth >= -4 && PieceMaterial[side] > 0) {
+            if (qdepth >= -4 && MainPosition.PieceMaterial[side] > 0) {
                 checksOnly = true;
-                GenerateTactical(side);
+                MainPosition.GenerateTactical(side, SearchOrderHints(side));
             } else {
-                GenerateCaptures(side);
+                MainPosition.GenerateCaptures(side, SearchOrderHints(side));
             }
-            if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+            if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
                 return standPat;
             searched = true;
             best = standPat;
         }
     }
 
-    const int first = PlyMoveStart[p], end = PlyMoveStart[p + 1];
+    const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
     const int alpha1 = alpha;
     int bestIndex = first;
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
-        const MoveEntry move = MoveStack[i];
-        Make(side, move);
+        const MoveEntry move = MainPosition.MoveStack[i];
+        MainPosition.Make(side, move);
         NodeCount += 1;
-        if (InCheck(side)) {
-            MoveStack[i].score = p - MateScore;
-            Unmake(side, move);
+        if (MainPosition.InCheck(side)) {
+            MainPosition.MoveStack[i].score = p - MateScore;
+            MainPosition.Unmake(side, move);
             continue;
         }
-        Ply = static_cast<int8_t>(p + 1);
-        const bool givesCheck = InCheck(o);
+        MainPosition.Ply = static_cast<int8_t>(p + 1);
+        const bool givesCheck = MainPosition.InCheck(o);
         PlyFlags[p + 1] = givesCheck ? PlyInCheck : 0;
         if (!givesCheck && checksOnly && !fullWidth && !(move.flags & PlainQuietMask)) {
-            Ply = static_cast<int8_t>(p);
-            Unmake(side, move);
+            MainPosition.Ply = static_cast<int8_t>(p);
+            MainPosition.Unmake(side, move);
             searched = true;  // quiet moves count only when they check
             continue;
         }
@@ -135,9 +132,9 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
             if (v > alpha)
                 v = -Quiescence(o, qdepth - 1, -beta, -alpha, 0);
         }
-        MoveStack[i].score = v;
-        Ply = static_cast<int8_t>(p);
-        Unmake(side, move);
+        MainPosition.MoveStack[i].score = v;
+        MainPosition.Ply = static_cast<int8_t>(p);
+        MainPosition.Unmake(side, move);
         if (StopFlag)
             return 0;
         searched = true;
@@ -156,7 +153,7 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
         return inCheck ? p - MateScore : DrawScore(side);
     if (alpha == alpha1)
         return best;
-    return Succeeded(side, MoveStack[bestIndex], p, qdepth, best);
+    return Succeeded(side, MainPosition.MoveStack[bestIndex], p, qdepth, best);
 }
 
 }  // namespace tarvix

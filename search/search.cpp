@@ -5,9 +5,6 @@
 
 #include "eval/eval.h"
 #include "eval/evaluate.h"
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/ordering.h"
@@ -25,7 +22,7 @@ namespace {
 constexpr int IllegalMoveScore = -32767;
 
 bool BareKing(int c) {
-    return PieceLast[c] == 0 && PawnCount[c] == 0;
+    return MainPosition.PieceLast[c] == 0 && MainPosition.PawnCount[c] == 0;
 }
 
 // Raises the node's extension to target, growing depth by the difference.
@@ -45,8 +42,8 @@ bool MateThreatExtensionAllowed(int p) {
 // Returns whether the move gives check.
 bool EnterChild(int side, int p, const MoveEntry& move) {
     CaptureTarget[p] = (move.flags & MoveFlagCapture) ? static_cast<uint8_t>(move.to + 1) : 0;
-    Ply = static_cast<int8_t>(p + 1);
-    bool check = InCheck(side ^ 1);
+    MainPosition.Ply = static_cast<int8_t>(p + 1);
+    bool check = MainPosition.InCheck(side ^ 1);
     PlyFlags[p + 1] = check ? PlyInCheck : 0;
     return check;
 }
@@ -61,7 +58,7 @@ void QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth) {
 
 void Extend(int side, int p, int& depth) {
     const int o = side ^ 1;
-    const GameRecordEntry& last = GameRecord[GameMoveCount];
+    const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
 
     if (PlyFlags[p] & PlyInCheck) {
         // A bare king is checked at almost every move of a mating line; extending each check
@@ -75,7 +72,8 @@ void Extend(int side, int p, int& depth) {
 
     if (CaptureTarget[p - 1] != 0) {
         const int captured = last.capturedKind;
-        const int capturedBefore = GameRecord[GameMoveCount - 1].capturedKind;
+        const int capturedBefore =
+            MainPosition.GameRecord[MainPosition.GameMoveCount - 1].capturedKind;
         if (!(PlyFlags[p] & PlyInCheck) && !(PlyFlags[p - 1] & PlyInCheck) && p < NominalDepth
             && MaterialAtPly[p] <= 150 && CaptureTarget[p - 1] == CaptureTarget[p - 2]
             && std::abs(PieceValue[captured] - PieceValue[capturedBefore]) < 20) {
@@ -89,9 +87,10 @@ void Extend(int side, int p, int& depth) {
         }
         if (PreferTactics && PlyExtension[p] == 0 && p < NominalDepth)
             depth += captured != Pawn ? 2 : 1;  // not counted as an extension
-        if (PieceMaterial[side] <= RookValue && PieceMaterial[o] <= RookValue
-            && PieceValue[captured] > PawnValue && MaterialAtPly[p] <= 150) {
-            bool bare = PieceMaterial[side] == 0 && PieceMaterial[o] == 0;
+        if (MainPosition.PieceMaterial[side] <= RookValue
+            && MainPosition.PieceMaterial[o] <= RookValue && PieceValue[captured] > PawnValue
+            && MaterialAtPly[p] <= 150) {
+            bool bare = MainPosition.PieceMaterial[side] == 0 && MainPosition.PieceMaterial[o] == 0;
             RaiseExtension(p, depth, bare ? 3 * OnePly : OnePly);
         }
     }
@@ -104,14 +103,16 @@ void Extend(int side, int p, int& depth) {
         bool dangerous = rank == 6 || rank == 1;
         if (rank == 5)
             dangerous =
-                Board[t + 8] != Pawn && PawnAttackCount[Black][t] <= PawnAttackCount[White][t];
+                MainPosition.Board[t + 8] != Pawn
+                && MainPosition.PawnAttackCount[Black][t] <= MainPosition.PawnAttackCount[White][t];
         else if (rank == 2)
             dangerous =
-                Board[t - 8] != Pawn && PawnAttackCount[White][t] <= PawnAttackCount[Black][t];
+                MainPosition.Board[t - 8] != Pawn
+                && MainPosition.PawnAttackCount[White][t] <= MainPosition.PawnAttackCount[Black][t];
         if (dangerous)
             PlyFlags[p] |= PlyDangerousPush;
         if ((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] > -150 && p < NominalDepth)
-            RaiseExtension(p, depth, PieceMaterial[o] < 1900 ? OnePly : 2);
+            RaiseExtension(p, depth, MainPosition.PieceMaterial[o] < 1900 ? OnePly : 2);
     }
 }
 
@@ -120,24 +121,24 @@ void Extend(int side, int p, int& depth) {
 int NullMoveSearch(int side, int p, int depth, int beta) {
     const int o = side ^ 1;
     int reduction = NullMoveReduction * OnePly;
-    if (PieceMaterial[side] > QueenValue)
+    if (MainPosition.PieceMaterial[side] > QueenValue)
         reduction += OnePly;
     const int nd = depth - reduction;
 
-    PlyMoveStart[p + 1] = PlyMoveStart[p];
+    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
     CaptureTarget[p] = 0;
     NodeCount += 1;
-    MakeNullMove();
-    Ply = static_cast<int8_t>(p + 1);
+    MainPosition.MakeNullMove();
+    MainPosition.Ply = static_cast<int8_t>(p + 1);
     PlyFlags[p + 1] = 0;
     const int16_t savedHashMove = HashMove;
 
     int v = nd >= OnePly ? -Search(o, nd, -beta, 1 - beta)
                          : -Quiescence(o, nd / 4 - 1, -beta, 1 - beta, 0);
-    GameRecord[GameMoveCount].score = v;
+    MainPosition.GameRecord[MainPosition.GameMoveCount].score = v;
 
-    UnmakeNullMove();
-    Ply = static_cast<int8_t>(p);
+    MainPosition.UnmakeNullMove();
+    MainPosition.Ply = static_cast<int8_t>(p);
     HashMove = savedHashMove;
     return v;
 }
@@ -146,7 +147,7 @@ int NullMoveSearch(int side, int p, int depth, int beta) {
 
 int Search(int side, int depth, int alpha, int beta) {
     const int o = side ^ 1;
-    const int p = Ply;
+    const int p = MainPosition.Ply;
 
     if (NodeCount > NextPollNodes) {
         PollInput(1);
@@ -163,10 +164,13 @@ int Search(int side, int depth, int alpha, int beta) {
     if (p > SelDepth)
         SelDepth = static_cast<int8_t>(p);
 
-    if (TablebasesOn && Material[side] <= 1100
-        && (CaptureTarget[p - 1] != 0 || (GameRecord[GameMoveCount].flags & MoveFlagPromotion)
+    if (TablebasesOn && MainPosition.Material[side] <= 1100
+        && (CaptureTarget[p - 1] != 0
+            || (MainPosition.GameRecord[MainPosition.GameMoveCount].flags & MoveFlagPromotion)
             || p == 2)
-        && PieceLast[White] + PieceLast[Black] + PawnCount[White] + PawnCount[Black] <= 3) {
+        && MainPosition.PieceLast[White] + MainPosition.PieceLast[Black]
+                   + MainPosition.PawnCount[White] + MainPosition.PawnCount[Black]
+               <= 3) {
         int score = 0;
         if (TbProbe(side == White, &score)) {
             TbHits += 1;
@@ -174,7 +178,7 @@ int Search(int side, int depth, int alpha, int beta) {
         }
     }
 
-    MaterialAtPly[p] = static_cast<int16_t>(Material[side] - Material[o]);
+    MaterialAtPly[p] = static_cast<int16_t>(MainPosition.Material[side] - MainPosition.Material[o]);
     if (alpha + p > MateScore - 2)
         return MaterialAtPly[p];  // no score inside the window can be reached
     CheckExtensions[p] = CheckExtensions[p - 2];
@@ -188,7 +192,7 @@ int Search(int side, int depth, int alpha, int beta) {
     int ttScore = -11000;
     {
         const TransEntry& e = TransSlot(side);
-        if (e.lock == PositionLock) {
+        if (e.lock == MainPosition.PositionLock) {
             if (e.flags & TransMultiCutFailed)
                 MultiCutTried[p] = 1;
             if (e.flags & TransMateThreat) {
@@ -216,16 +220,16 @@ int Search(int side, int depth, int alpha, int beta) {
     // Reduced, the plan stays out of sight at any depth: the score is flat, and the pieces
     // shuffle until the fifty-move rule.
     const bool bareKing = BareKing(side) || BareKing(o);
-    PlyMoveStart[p + 1] = PlyMoveStart[p];
+    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
     if (inCheck) {
-        GenerateMoves(side);
-        if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+        MainPosition.GenerateMoves(side, SearchOrderHints(side));
+        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
             return p - MateScore;
     } else {
         if (zeroWindow && !(PlyFlags[p] & PlyMateThreat) && depth > OnePly
-            && PieceMaterial[side] > RookValue
+            && MainPosition.PieceMaterial[side] > RookValue
             && !((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] >= -150
-                 && PieceMaterial[o] < 1900)
+                 && MainPosition.PieceMaterial[o] < 1900)
             && Evaluate(side, -1, alpha, beta) >= beta) {
             int v = NullMoveSearch(side, p, depth, beta);
             if (v >= beta) {
@@ -249,36 +253,36 @@ int Search(int side, int depth, int alpha, int beta) {
             if (e - 5 >= beta && ThreatCode < 31)
                 return e;
         }
-        PlyMoveStart[p + 1] = PlyMoveStart[p];
-        GenerateMoves(side);
-        if (PlyMoveStart[p + 1] == PlyMoveStart[p])
+        MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
+        MainPosition.GenerateMoves(side, SearchOrderHints(side));
+        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
             return DrawScore(side);
 
-        if (MultiCutTried[p] == 0 && PlyFlags[p] == 0 && PieceMaterial[side] > RookValue
-            && ttScore >= beta && zeroWindow && MaterialAtPly[p] > -50 && depth >= 3 * OnePly
-            && beta < MateBound) {
-            const int first = PlyMoveStart[p], end = PlyMoveStart[p + 1];
+        if (MultiCutTried[p] == 0 && PlyFlags[p] == 0
+            && MainPosition.PieceMaterial[side] > RookValue && ttScore >= beta && zeroWindow
+            && MaterialAtPly[p] > -50 && depth >= 3 * OnePly && beta < MateBound) {
+            const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
             int cuts = 0;
             for (int i = first; i < end; ++i) {
                 PickBest(i, end - 1);
-                const MoveEntry move = MoveStack[i];
+                const MoveEntry move = MainPosition.MoveStack[i];
                 if (i == first && move.score >= 5000) {
                     cuts += 1;  // the hash move counts without a search
                     continue;
                 }
-                Make(side, move);
+                MainPosition.Make(side, move);
                 NodeCount += 1;
-                if (InCheck(side)) {
-                    MoveStack[i].score = IllegalMoveScore;
-                    Unmake(side, move);
+                if (MainPosition.InCheck(side)) {
+                    MainPosition.MoveStack[i].score = IllegalMoveScore;
+                    MainPosition.Unmake(side, move);
                     continue;
                 }
                 EnterChild(side, p, move);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] + 2 * OnePly);
                 int v = -Search(o, depth - 3 * OnePly, -beta, 1 - beta);
-                Ply = static_cast<int8_t>(p);
+                MainPosition.Ply = static_cast<int8_t>(p);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] - 2 * OnePly);
-                Unmake(side, move);
+                MainPosition.Unmake(side, move);
                 if (StopFlag)
                     return 0;
                 if (v >= beta) {
@@ -291,19 +295,19 @@ int Search(int side, int depth, int alpha, int beta) {
         }
     }
 
-    const int first = PlyMoveStart[p], end = PlyMoveStart[p + 1];
+    const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
     const int alpha0 = alpha;
     int best = NoScore, bestIndex = first;
     enum { Undecided, ExtendThreat, SkipThreat } threatExtension = Undecided;
 
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
-        const MoveEntry move = MoveStack[i];
+        const MoveEntry move = MainPosition.MoveStack[i];
         NodeCount += 1;
-        Make(side, move);
-        if (InCheck(side)) {
-            MoveStack[i].score = IllegalMoveScore;
-            Unmake(side, move);
+        MainPosition.Make(side, move);
+        if (MainPosition.InCheck(side)) {
+            MainPosition.MoveStack[i].score = IllegalMoveScore;
+            MainPosition.Unmake(side, move);
             continue;
         }
         const bool givesCheck = EnterChild(side, p, move);
@@ -331,9 +335,11 @@ int Search(int side, int depth, int alpha, int beta) {
             DoubleReduced[p] = DoubleReduced[p - 2];
             bool research = v > alpha;
             if (!research && !(flags & MoveFlagPromotion)) {
-                bool threat = (PlyFlags[p + 1] & PlyMateThreat)
-                              || MoveThreat(move.to, o, Material[side] - Material[o], true);
-                research = threat && WinnableValue(move.to, o) == 0;
+                bool threat =
+                    (PlyFlags[p + 1] & PlyMateThreat)
+                    || MainPosition.MoveThreat(
+                        move.to, o, MainPosition.Material[side] - MainPosition.Material[o], true);
+                research = threat && MainPosition.WinnableValue(move.to, o) == 0;
             }
             if (research) {
                 PlyFlags[p + 1] = 0;
@@ -348,30 +354,31 @@ int Search(int side, int depth, int alpha, int beta) {
                 v = -Search(o, depth - OnePly, -beta, -alpha);
             }
         }
-        MoveStack[i].score = v;
-        Ply = static_cast<int8_t>(p);
-        Unmake(side, move);
+        MainPosition.MoveStack[i].score = v;
+        MainPosition.Ply = static_cast<int8_t>(p);
+        MainPosition.Unmake(side, move);
 
         if (CombinationsLevel == 2 && v > alpha && threatExtension != SkipThreat && v > -MateBound
             && v < MateBound) {
             if (threatExtension == Undecided) {
-                const GameRecordEntry& last = GameRecord[GameMoveCount];
+                const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
                 bool mateThreat = (PlyFlags[p] & PlyMateThreat) && PlyExtension[p] < OnePly
                                   && p < NominalDepth && !(RootLosing && (p & 1));
                 bool moveThreat =
-                    last.move != 0 && MoveThreat(last.move & 63, side, -MaterialAtPly[p], false);
+                    last.move != 0
+                    && MainPosition.MoveThreat(last.move & 63, side, -MaterialAtPly[p], false);
                 threatExtension = mateThreat || moveThreat ? ExtendThreat : SkipThreat;
             }
             if (threatExtension == ExtendThreat) {
-                Make(side, move);
+                MainPosition.Make(side, move);
                 NodeCount += 1;
                 PlyExtension[p] += 1;
                 EnterChild(side, p, move);
                 v = -Search(o, depth, -beta, -alpha);
-                MoveStack[i].score = v;
-                Ply = static_cast<int8_t>(p);
+                MainPosition.MoveStack[i].score = v;
+                MainPosition.Ply = static_cast<int8_t>(p);
                 PlyExtension[p] -= 1;
-                Unmake(side, move);
+                MainPosition.Unmake(side, move);
                 if (StopFlag)
                     return 0;
             }
@@ -391,32 +398,32 @@ int Search(int side, int depth, int alpha, int beta) {
                     continue;
                 if (j > i)
                     PickBest(j, end - 1);
-                else if (MoveStack[j].score < t)
+                else if (MainPosition.MoveStack[j].score < t)
                     continue;
-                const MoveEntry other = MoveStack[j];
-                Make(side, other);
+                const MoveEntry other = MainPosition.MoveStack[j];
+                MainPosition.Make(side, other);
                 NodeCount += 1;
-                if (InCheck(side)) {
-                    MoveStack[j].score = p - MateScore;
-                    Unmake(side, other);
+                if (MainPosition.InCheck(side)) {
+                    MainPosition.MoveStack[j].score = p - MateScore;
+                    MainPosition.Unmake(side, other);
                     continue;
                 }
                 EnterChild(side, p, other);
                 int w = -Search(o, depth - 4 * OnePly, -t - 1, -t);
-                Ply = static_cast<int8_t>(p);
-                Unmake(side, other);
+                MainPosition.Ply = static_cast<int8_t>(p);
+                MainPosition.Unmake(side, other);
                 if (StopFlag)
                     return 0;
                 if (w >= t + 1)
                     singular = false;
             }
             if (singular) {
-                Make(side, move);
+                MainPosition.Make(side, move);
                 EnterChild(side, p, move);
                 v = -Search(o, depth - 1, -beta, -alpha);  // three quarters of a ply deeper
-                MoveStack[i].score = v;
-                Ply = static_cast<int8_t>(p);
-                Unmake(side, move);
+                MainPosition.MoveStack[i].score = v;
+                MainPosition.Ply = static_cast<int8_t>(p);
+                MainPosition.Unmake(side, move);
             }
         }
 
@@ -440,7 +447,7 @@ int Search(int side, int depth, int alpha, int beta) {
         return (PlyFlags[p] & PlyInCheck) ? p - MateScore : DrawScore(side);
     if (alpha == alpha0)
         return best;
-    const MoveEntry& bestMove = MoveStack[bestIndex];
+    const MoveEntry& bestMove = MainPosition.MoveStack[bestIndex];
     QuietMoveSucceeded(side, bestMove, p, depth);
     TransStore(side, bestMove.from, bestMove.to, depth, best);
     return best;

@@ -27,9 +27,19 @@ extern uint32_t TransUsed;
 extern uint8_t TransAge;
 
 // Quiet-move success counters per side to move, indexed by move16; allocated by InitEngine.
-constexpr int HistorySize = 4096;
 extern int32_t* HistoryWhite;
 extern int32_t* HistoryBlack;
+
+// The hash move of the node being searched and two killer moves per ply.
+extern int16_t HashMove;
+extern int16_t Killer1[PlyArraySize];
+extern int16_t Killer2[PlyArraySize];
+
+// What the generators order the side's moves by at the current ply.
+inline MoveOrderHints SearchOrderHints(int side) {
+    const int ply = MainPosition.Ply;
+    return {HashMove, Killer1[ply], Killer2[ply], side == White ? HistoryWhite : HistoryBlack};
+}
 
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
 // p - MateScore; beyond +-MateBound a score is a mate score.

@@ -15,16 +15,16 @@ namespace {
 // Fills side's piece list and its half of the signature; false when a kind has more men than
 // the list has slots for.
 bool BuildList(int side, int32_t* list, int* signature) {
-    list[TbKingSlot] = PieceList[side][0];
-    for (int i = 1; i <= PawnCount[side]; ++i) {
+    list[TbKingSlot] = MainPosition.PieceList[side][0];
+    for (int i = 1; i <= MainPosition.PawnCount[side]; ++i) {
         const int slot = signature[0]++;
         if (slot >= TbSlotsPerKind)
             return false;
-        list[slot] = PawnList[side][i];
+        list[slot] = MainPosition.PawnList[side][i];
     }
-    for (int i = 1; i <= PieceLast[side]; ++i) {
-        const int sq = PieceList[side][i];
-        const int kind = Board[sq] - Pawn;  // 1 knight .. 4 queen
+    for (int i = 1; i <= MainPosition.PieceLast[side]; ++i) {
+        const int sq = MainPosition.PieceList[side][i];
+        const int kind = MainPosition.Board[sq] - Pawn;  // 1 knight .. 4 queen
         const int slot = signature[kind]++;
         if (slot >= TbSlotsPerKind)
             return false;
@@ -58,12 +58,13 @@ bool TbProbe(int whiteToMove, int* score) {
     if (TableAvailable(c, t) == 0)
         return false;
     const uint32_t index =
-        IndexOf(c, t, first, second, EpSquare > 0 ? EpSquare : TbNoEnPassant, exchange);
+        IndexOf(c, t, first, second,
+                MainPosition.EpSquare > 0 ? MainPosition.EpSquare : TbNoEnPassant, exchange);
     // Distance tables need no correction of single positions.
     const int v = ProbeValue(c, t, index);
     if (v == TbNoValue)
         return false;
-    *score = TbScore(v, Ply);
+    *score = TbScore(v, MainPosition.Ply);
     return true;
 }
 

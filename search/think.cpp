@@ -11,10 +11,6 @@
 #include "knowledge/knowledge.h"
 #include "knowledge/learning.h"
 #include "platform/platform.h"
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
-#include "position/notation.h"
 #include "position/position.h"
 #include "search/multipv.h"
 #include "search/ordering.h"
@@ -62,7 +58,7 @@ void ClearPerPlyTables() {
     std::memset(PvLocks, 0, sizeof(PvLocks));
     std::memset(Killer1, 0, sizeof(Killer1));
     std::memset(Killer2, 0, sizeof(Killer2));
-    std::memset(PlyMoveStart, 0, sizeof(PlyMoveStart));
+    std::memset(MainPosition.PlyMoveStart, 0, sizeof(MainPosition.PlyMoveStart));
     std::memset(PlyFlags, 0, sizeof(PlyFlags));
     std::memset(PlyExtension, 0, sizeof(PlyExtension));
     std::memset(DoubleReduced, 0, sizeof(DoubleReduced));
@@ -75,7 +71,7 @@ void ClearPerPlyTables() {
 
 void ProbeRootHashMove(int side) {
     const TransEntry& e = TransSlot(side);
-    if (e.depth != EmptyDepth && e.lock == PositionLock)
+    if (e.depth != EmptyDepth && e.lock == MainPosition.PositionLock)
         HashMove = e.move;
 }
 
@@ -90,16 +86,16 @@ uint8_t CaptureTargetOf(const MoveEntry& move) {
 
 // Searches the position after a root move for the opponent, one ply down, and negates.
 int SearchRootMove(int depth, int alpha, int beta) {
-    Ply = 2;
+    MainPosition.Ply = 2;
     int v = -Search(Root.opp, depth, -beta, -alpha);
-    Ply = 1;
+    MainPosition.Ply = 1;
     return v;
 }
 
 // Sets up ply 2 for the root move just made.
 void EnterRootChild(const MoveEntry& move) {
     CaptureTarget[1] = CaptureTargetOf(move);
-    PlyFlags[2] = InCheck(Root.opp) ? PlyInCheck : 0;
+    PlyFlags[2] = MainPosition.InCheck(Root.opp) ? PlyInCheck : 0;
 }
 
 void AcceptBestMove(const MoveEntry& move, int score) {
@@ -118,7 +114,7 @@ void Report(int score) {
 // The aspiration search of the first root move. Returns false when a stop came in between,
 // in which case the move keeps the last complete result and nothing is accepted.
 bool AspirationSearch(int index, int depth) {
-    MoveEntry& entry = MoveStack[index];
+    MoveEntry& entry = MainPosition.MoveStack[index];
     const int alpha = Root.alpha, beta = Root.beta;
     int r1 = SearchRootMove(depth, alpha, beta);
     if (StopFlag) {
@@ -176,16 +172,16 @@ bool AspirationSearch(int index, int depth) {
 
 int FindRootEntry(int16_t move) {
     for (int i = Root.first; i < Root.last; ++i)
-        if (Move16(MoveStack[i].from, MoveStack[i].to) == move)
+        if (Move16(MainPosition.MoveStack[i].from, MainPosition.MoveStack[i].to) == move)
             return i;
     return Root.first;
 }
 
 void MoveToFront(int index) {
-    const MoveEntry moved = MoveStack[index];
+    const MoveEntry moved = MainPosition.MoveStack[index];
     for (int i = index; i > Root.first; --i)
-        MoveStack[i] = MoveStack[i - 1];
-    MoveStack[Root.first] = moved;
+        MainPosition.MoveStack[i] = MainPosition.MoveStack[i - 1];
+    MainPosition.MoveStack[Root.first] = moved;
 }
 
 void ReseedKillers() {
@@ -215,17 +211,17 @@ void RunIteration() {
     int visit = 0;
     int index = Root.first;
     while (index < Root.last) {
-        const MoveEntry move = MoveStack[index];
-        Make(Root.side, move);
-        if (InCheck(Root.side)) {
-            MoveStack[index].score = Ply - MateScore;
-            Unmake(Root.side, move);
+        const MoveEntry move = MainPosition.MoveStack[index];
+        MainPosition.Make(Root.side, move);
+        if (MainPosition.InCheck(Root.side)) {
+            MainPosition.MoveStack[index].score = MainPosition.Ply - MateScore;
+            MainPosition.Unmake(Root.side, move);
             ++visit;
             ++index;
             continue;
         }
         RootMoveNumber += 1;
-        FormatMove(move.from, move.to, move.flags);
+        MainPosition.FormatMove(move.from, move.to, move.flags);
         if (ElapsedTime > 100)
             PrintCurrMove(RootMoveNumber);
         NodeCount += 1;
@@ -263,14 +259,14 @@ void RunIteration() {
                     s = SearchRootMove(depth, t, t + RestartMargin);
             }
             complete = !StopFlag;
-            MoveStack[index].score = s;
+            MainPosition.MoveStack[index].score = s;
             // With several lines the score up to t is exact, so a move above alpha is better
             // already; keeping the old best would show the move played below a higher line.
             const int bar = MultiPvMode() ? alpha : t;
             const bool better = s > bar && !(StopFlag && s == 0);
             if (better && Root.restartPending) {
                 restart = true;
-                Unmake(Root.side, move);
+                MainPosition.Unmake(Root.side, move);
                 Root.savedMoveNumber = RootMoveNumber;
                 RootMoveNumber = 1;
                 Root.alpha = alpha - AspirationMargin;
@@ -305,10 +301,10 @@ void RunIteration() {
         if (MultiPvMode() && complete)
             RecordMultiPvLine(Root.opp, Root.first, searched, RootMoveNumber, Root.bestScore);
         RootLosing = Root.alpha < -150 ? 1 : 0;
-        Unmake(Root.side, move);
+        MainPosition.Unmake(Root.side, move);
         UpdateElapsedTime();
         if (Iteration >= 8) {
-            RootMoveTimeRules(visit, MoveStack[searched], Root.previousScore,
+            RootMoveTimeRules(visit, MainPosition.MoveStack[searched], Root.previousScore,
                               visit == 0 && restartedFirst, Root.stableBestMove, Root.attackCount);
         }
         if (MultiPvMode() && complete && visit != 0)
@@ -328,10 +324,10 @@ int EndOfIteration() {
     UpdateElapsedTime();
     if (!StopFlag
         && (AbortFlag || Iteration >= MaxDepth
-            || (MoveStack[best].score > MateBound && TimeControlOn == 1)))
+            || (MainPosition.MoveStack[best].score > MateBound && TimeControlOn == 1)))
         StopFlag = 1;
     ReseedKillers();
-    if (MoveStack[best].score <= -(MateScore - 2))
+    if (MainPosition.MoveStack[best].score <= -(MateScore - 2))
         StopFlag = 1;
     IterationTimeRules();
     return best;
@@ -343,12 +339,14 @@ void PrintBestMove(const MoveEntry* best, int16_t ponder) {
         std::fflush(stdout);
         return;
     }
-    FormatMove(best->from, best->to, best->flags);
+    MainPosition.FormatMove(best->from, best->to, best->flags);
     char text[MoveTextSize + 24];
-    int n = std::snprintf(text, sizeof(text), "bestmove %s", MoveText + MoveTextCoordinate);
+    int n = std::snprintf(text, sizeof(text), "bestmove %s",
+                          MainPosition.MoveText + MoveTextCoordinate);
     if (ponder != 0) {
-        FormatMove(ponder >> 6, ponder & 63, PvFlags[2]);
-        std::snprintf(text + n, sizeof(text) - n, " ponder %s", MoveText + MoveTextCoordinate);
+        MainPosition.FormatMove(ponder >> 6, ponder & 63, PvFlags[2]);
+        std::snprintf(text + n, sizeof(text) - n, " ponder %s",
+                      MainPosition.MoveText + MoveTextCoordinate);
     }
     std::printf("%s\n", text);
     std::fflush(stdout);
@@ -367,7 +365,7 @@ void PlayBookMove() {
     const int16_t chosen = ChooseBookMove();
     bool marked = false;
     for (int i = Root.first; i < Root.last; ++i) {
-        MoveEntry& entry = MoveStack[i];
+        MoveEntry& entry = MainPosition.MoveStack[i];
         const bool match = Move16(entry.from, entry.to) == chosen;
         entry.score = match ? 1 : -1;
         if (match && !marked) {
@@ -390,7 +388,7 @@ void EndSearch() {
             return;
     }
     const int bestIndex = FindRootEntry(PvLine[1]);
-    const MoveEntry best = MoveStack[bestIndex];
+    const MoveEntry best = MainPosition.MoveStack[bestIndex];
 
     if (Pondering || GoMode == 7) {
         // Analysis and ponder searches leave the board as it is and name no ponder move.
@@ -412,23 +410,23 @@ void EndSearch() {
     }
     // With the record full the move is answered but not played, and the side to move stays
     // with the board: the move and the side always change together.
-    const bool recordFull = GameMoveCount >= GameLengthLimit;
+    const bool recordFull = MainPosition.GameMoveCount >= GameLengthLimit;
     if (!recordFull)
-        Make(Root.side, best);
+        MainPosition.Make(Root.side, best);
     PrintSearchInfo(score);
     PrintBestMove(&best, PonderMove);
     if (LearningOn && RootPhase <= 1 && Iteration > 6) {
         // The record is for the root position, where the board stands when the move was not
         // played.
         if (!recordFull)
-            Unmake(Root.side, best);
+            MainPosition.Unmake(Root.side, best);
         WriteLearningRecord(best);
         if (!recordFull)
-            Make(Root.side, best);
+            MainPosition.Make(Root.side, best);
     }
     if (!recordFull)
-        SideToMove = static_cast<uint8_t>(Root.opp);
-    if (GameMoveCount >= GameLengthLimit)
+        MainPosition.SideToMove = static_cast<uint8_t>(Root.opp);
+    if (MainPosition.GameMoveCount >= GameLengthLimit)
         GameOver = 1;
     Iteration = 0;
 }
@@ -448,18 +446,19 @@ int RaisedBound(int alpha) {
 void MaterialCensus() {
     for (int c = White; c <= Black; ++c) {
         for (int kind = Knight; kind <= Queen; ++kind)
-            PieceCount[c][kind] = 0;
+            MainPosition.PieceCount[c][kind] = 0;
         HasQueen[c] = 0;
-        if (PawnCount[c] > 0)
-            PieceCount[c][Pawn] = PawnCount[c];
-        for (int i = PieceLast[c]; i >= 1; --i) {
-            int kind = Board[PieceList[c][i]];
-            PieceCount[c][kind] += 1;
+        if (MainPosition.PawnCount[c] > 0)
+            MainPosition.PieceCount[c][Pawn] = MainPosition.PawnCount[c];
+        for (int i = MainPosition.PieceLast[c]; i >= 1; --i) {
+            int kind = MainPosition.Board[MainPosition.PieceList[c][i]];
+            MainPosition.PieceCount[c][kind] += 1;
             if (kind == Queen)
                 HasQueen[c] = 1;
         }
     }
-    TotalPieceMaterial = static_cast<int16_t>(PieceMaterial[White] + PieceMaterial[Black]);
+    TotalPieceMaterial =
+        static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
     if (TotalPieceMaterial > 5300)
         Phase = 0;
     else if (TotalPieceMaterial >= 4200)
@@ -472,12 +471,14 @@ void MaterialCensus() {
         const int king = c == White ? E1 : E8;
         const int rookA = c == White ? A1 : A8;
         const int rookH = c == White ? H1 : H8;
-        bool rookReady = (SquareMoveCount[rookA] == 0 && Board[rookA] == Rook)
-                         || (SquareMoveCount[rookH] == 0 && Board[rookH] == Rook);
-        CastleReadyAtRoot[c] =
-            CastleDone[c] == 0 && SquareMoveCount[king] == 0 && Board[king] == King && rookReady
-                ? 1
-                : 0;
+        bool rookReady =
+            (MainPosition.SquareMoveCount[rookA] == 0 && MainPosition.Board[rookA] == Rook)
+            || (MainPosition.SquareMoveCount[rookH] == 0 && MainPosition.Board[rookH] == Rook);
+        CastleReadyAtRoot[c] = MainPosition.CastleDone[c] == 0
+                                       && MainPosition.SquareMoveCount[king] == 0
+                                       && MainPosition.Board[king] == King && rookReady
+                                   ? 1
+                                   : 0;
     }
 }
 
@@ -487,7 +488,7 @@ void ExtractPv(int side, int k) {
 
 void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks) {
     const TransEntry& e = TransSlot(side);
-    if (!(e.depth > -32 && e.lock == PositionLock && k <= 48)) {
+    if (!(e.depth > -32 && e.lock == MainPosition.PositionLock && k <= 48)) {
         line[k] = 0;
         return;
     }
@@ -497,23 +498,23 @@ void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks
 
     // Each level generates into a list of its own, so that a deeper level cannot overwrite the
     // moves this one still walks.
-    const int8_t savedPly = Ply;
+    const int8_t savedPly = MainPosition.Ply;
     const int16_t savedHashMove = HashMove;
     HashMove = 0;
-    Ply = static_cast<int8_t>(k);
-    GenerateMoves(side);
-    Ply = savedPly;
+    MainPosition.Ply = static_cast<int8_t>(k);
+    MainPosition.GenerateMoves(side, SearchOrderHints(side));
+    MainPosition.Ply = savedPly;
     HashMove = savedHashMove;
-    const int first = PlyMoveStart[k], last = PlyMoveStart[k + 1];
+    const int first = MainPosition.PlyMoveStart[k], last = MainPosition.PlyMoveStart[k + 1];
 
     for (int i = first; i < last; ++i) {
-        const MoveEntry candidate = MoveStack[i];
+        const MoveEntry candidate = MainPosition.MoveStack[i];
         if (Move16(candidate.from, candidate.to) != move)
             continue;
         flags[k] = static_cast<int16_t>(candidate.flags);
-        Make(side, candidate);
-        if (InCheck(side)) {
-            Unmake(side, candidate);
+        MainPosition.Make(side, candidate);
+        if (MainPosition.InCheck(side)) {
+            MainPosition.Unmake(side, candidate);
             line[k] = flags[k] = 0;
             return;
         }
@@ -521,13 +522,13 @@ void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks
             for (int j = k - 4; j >= 1; j -= 2) {
                 if (locks[j] == locks[k]) {
                     line[k + 1] = flags[k + 1] = 0;  // the line stops at a repetition
-                    Unmake(side, candidate);
+                    MainPosition.Unmake(side, candidate);
                     return;
                 }
             }
         }
         ExtractLine(side ^ 1, k + 1, line, flags, locks);
-        Unmake(side, candidate);
+        MainPosition.Unmake(side, candidate);
         if (line[k + 1] != 0 || !(candidate.flags & MoveFlagPromotion))
             return;
     }
@@ -535,7 +536,7 @@ void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks
 }
 
 void Think() {
-    Root.side = SideToMove;
+    Root.side = MainPosition.SideToMove;
     Root.opp = Root.side ^ 1;
     const int side = Root.side, opp = Root.opp;
 
@@ -549,7 +550,7 @@ void Think() {
     RootLosing = 0;
     OnePly = 4;
     MaxPly = 49;
-    Ply = 1;
+    MainPosition.Ply = 1;
     LegalRootMoves = 0;
     RootMoveNumber = 0;
     PonderMove = 0;
@@ -561,8 +562,8 @@ void Think() {
 
     MaterialCensus();
     RootPhase = Phase;
-    RootPieceMaterial[side] = PieceMaterial[side];
-    RootPieceMaterial[opp] = PieceMaterial[opp];
+    RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
+    RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
     const int rootEval = Evaluate(side, -64, -9999, 9999);
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
 
@@ -580,24 +581,24 @@ void Think() {
     SelDepth = 0;
     ElapsedTime = 0;
     ProbeRootHashMove(side);
-    PlyMoveStart[1] = PlyMoveStart[2] = 0;
-    GenerateMoves(side);
-    Root.first = PlyMoveStart[1];
-    Root.last = PlyMoveStart[2];
+    MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;
+    MainPosition.GenerateMoves(side, SearchOrderHints(side));
+    Root.first = MainPosition.PlyMoveStart[1];
+    Root.last = MainPosition.PlyMoveStart[2];
 
     BookCount = 0;
     bool bookHit = false;
-    const bool useBook = (RootPhase == 0 || (RootPhase == 1 && GameMoveCount < 48)) && BookMode != 0
-                         && BookOpen != 0;
+    const bool useBook = (RootPhase == 0 || (RootPhase == 1 && MainPosition.GameMoveCount < 48))
+                         && BookMode != 0 && BookOpen != 0;
     for (int i = Root.first; i < Root.last; ++i) {
-        MoveEntry& entry = MoveStack[i];
+        MoveEntry& entry = MainPosition.MoveStack[i];
         const MoveEntry move = entry;
         Root.attackCount[move.to] += 1;
         CaptureTarget[1] = CaptureTargetOf(move);
-        Make(side, move);
-        if (InCheck(side)) {
-            entry.score = Ply - MateScore;
-            Unmake(side, move);
+        MainPosition.Make(side, move);
+        if (MainPosition.InCheck(side)) {
+            entry.score = MainPosition.Ply - MateScore;
+            MainPosition.Unmake(side, move);
             continue;
         }
         LegalRootMoves += 1;
@@ -605,19 +606,19 @@ void Think() {
             bookHit = true;
         if (entry.score < -10000)
             entry.score += 32000;
-        Unmake(side, move);
+        MainPosition.Unmake(side, move);
     }
     if (LegalRootMoves > MultiPvRows)
         MultiPV = 1;
     if (LegalRootMoves == 0) {
         if (Root.first < Root.last)
-            MoveStack[Root.first].score = -9999;
+            MainPosition.MoveStack[Root.first].score = -9999;
         StopFlag = 1;
     } else if (bookHit) {
         PlayBookMove();
     }
 
-    if (InCheck(side)) {
+    if (MainPosition.InCheck(side)) {
         PlyFlags[1] |= PlyInCheck;
         CheckExtensions[1] = 1;
     }
@@ -627,12 +628,12 @@ void Think() {
         Iteration = 1;
         int best = NoScore;
         for (int i = Root.first; i < Root.last; ++i) {
-            MoveEntry& entry = MoveStack[i];
+            MoveEntry& entry = MainPosition.MoveStack[i];
             const MoveEntry move = entry;
-            Make(side, move);
-            if (InCheck(side)) {
-                entry.score = Ply - MateScore;
-                Unmake(side, move);
+            MainPosition.Make(side, move);
+            if (MainPosition.InCheck(side)) {
+                entry.score = MainPosition.Ply - MateScore;
+                MainPosition.Unmake(side, move);
                 continue;
             }
             NodeCount += 1;
@@ -643,7 +644,7 @@ void Think() {
             if (StopFlag) {
                 // A cut search has no score: this move and those after it are not compared. With
                 // no move searched completely, the one cut is played, scored by the evaluation.
-                Unmake(side, move);
+                MainPosition.Unmake(side, move);
                 if (PvLine[1] == 0) {
                     entry.score = rootEval;
                     PvLine[1] = Move16(move.from, move.to);
@@ -659,7 +660,7 @@ void Think() {
                 PvFlags[1] = static_cast<int16_t>(move.flags);
                 PvLine[2] = 0;
             }
-            Unmake(side, move);
+            MainPosition.Unmake(side, move);
             if (PlyFlags[2] & PlyInCheck)
                 entry.flags |= MoveFlagCheck;
         }
@@ -672,19 +673,20 @@ void Think() {
         SortRootMoves();
 
         for (int i = Root.first + 1; i < Root.last; ++i) {
-            MoveEntry& entry = MoveStack[i];
+            MoveEntry& entry = MainPosition.MoveStack[i];
             const int16_t m = Move16(entry.from, entry.to);
             if (m == HashMove)
                 entry.score = 2001;
-            else if ((entry.from == E1 && entry.to == G1 && Board[E1] == King)
-                     || (entry.from == E8 && entry.to == G8 && Board[E8] == King))
+            else if ((entry.from == E1 && entry.to == G1 && MainPosition.Board[E1] == King)
+                     || (entry.from == E8 && entry.to == G8 && MainPosition.Board[E8] == King))
                 entry.score = 1200;
             if (entry.flags & MoveFlagCapture)
-                entry.score = PieceValue[Board[entry.to]] - Board[entry.from];
+                entry.score =
+                    PieceValue[MainPosition.Board[entry.to]] - MainPosition.Board[entry.from];
             if (entry.flags & MoveFlagCheck)
                 entry.score += 500;
         }
-        MoveStack[Root.first].score += 3000;
+        MainPosition.MoveStack[Root.first].score += 3000;
         SortRootMoves();
 
         Root.alpha = best - AspirationMargin;
@@ -700,7 +702,7 @@ void Think() {
             const int bestIndex = EndOfIteration();
             if (StopFlag)
                 break;
-            const int score = MoveStack[bestIndex].score;
+            const int score = MainPosition.MoveStack[bestIndex].score;
             Root.alpha = score - AspirationMargin;
             Root.beta = score + AspirationMargin;
             Root.bestMoveByIteration[Iteration] = PvLine[1];

@@ -20,7 +20,7 @@ bool ClockMode() {
 // so that a long game without increment cannot run the clock down to nothing.
 bool ClockNearlyGone() {
     return ClockMode() && TimeControlOn == 1 && !Pondering
-           && ElapsedTime >= (ClockTime[SideToMove] + 1) / 2;
+           && ElapsedTime >= (ClockTime[MainPosition.SideToMove] + 1) / 2;
 }
 
 int Max(int a, int b) {
@@ -71,7 +71,7 @@ void AllotMoveTime() {
     PollNodeInterval = interactive ? ShortPollInterval : PollInterval;
     if (GoMode == 7 || TimeControlOn == 0)
         return;
-    const int side = SideToMove;
+    const int side = MainPosition.SideToMove;
     if (MovesToGo[side] < 1)
         MovesToGo[side] = 1;
     const int t = ClockTime[side], o = ClockTime[side ^ 1], phase = RootPhase;
@@ -193,11 +193,11 @@ void RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore, boo
     if (visit != 0)
         return;
 
-    if (TroubleState == 0 && ClockMode() && stableBestMove && GameMoveCount > 1) {
-        const GameRecordEntry& last = GameRecord[GameMoveCount];
+    if (TroubleState == 0 && ClockMode() && stableBestMove && MainPosition.GameMoveCount > 1) {
+        const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
         const int d = entry.to;
         if ((last.flags & MoveFlagCapture) && (last.move & 63) == d) {
-            int q = Board[d] == Queen ? -30 : Board[d] == Pawn ? 0 : -20;
+            int q = MainPosition.Board[d] == Queen ? -30 : MainPosition.Board[d] == Pawn ? 0 : -20;
             if (attackCount[d] > 1)
                 q = 30;
             const bool late = ElapsedTime >= (q + 50) * AllotTime / 100 || ElapsedTime > 18000;

@@ -16,7 +16,7 @@ uint8_t ThreatFlags(int ply) {
 
 // An entry of the current search (learned ones count as newer) or of the same position.
 bool KeepsAgainstShallower(const TransEntry& e) {
-    return e.age >= TransAge || e.lock == PositionLock;
+    return e.age >= TransAge || e.lock == MainPosition.PositionLock;
 }
 
 }  // namespace
@@ -29,6 +29,10 @@ void ClearTransTable() {
             table[i] = TransEntry{0, 0, 0, EmptyDepth, 0, 1};
     }
     TransUsed = 0;
+}
+
+void AdvanceTransAge() {
+    TransAge = TransAge >= 250 ? 251 : static_cast<uint8_t>(TransAge + 1);
 }
 
 void ResetTransAges() {
@@ -45,7 +49,7 @@ void TransStore(int side, int from, int to, int depth, int score) {
     if (depth >= 0) {
         if (depth < e.depth && KeepsAgainstShallower(e))
             return;
-        if (e.age == LearnedAge && (e.lock != PositionLock || depth < e.depth))
+        if (e.age == LearnedAge && (e.lock != MainPosition.PositionLock || depth < e.depth))
             return;
     } else if (e.depth != EmptyDepth) {
         if ((e.depth >= 0 || depth < e.depth || e.age == LearnedAge) && KeepsAgainstShallower(e))
@@ -54,12 +58,12 @@ void TransStore(int side, int from, int to, int depth, int score) {
     if (e.depth == EmptyDepth)
         TransUsed += 1;
     e.move = Move16(from, to);
-    e.lock = PositionLock;
+    e.lock = MainPosition.PositionLock;
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
-    e.score = ScoreToTrans(score, Ply);
-    e.flags = ThreatFlags(Ply);
-    if (MultiCutTried[Ply])
+    e.score = ScoreToTrans(score, MainPosition.Ply);
+    e.flags = ThreatFlags(MainPosition.Ply);
+    if (MultiCutTried[MainPosition.Ply])
         e.flags |= TransMultiCutFailed;
 }
 
@@ -72,14 +76,14 @@ void NullMoveStore(int side, int depth, int score) {
     if (e.depth == EmptyDepth) {
         TransUsed += 1;
         e.move = 0;
-    } else if (e.lock != PositionLock) {
+    } else if (e.lock != MainPosition.PositionLock) {
         e.move = 0;  // a move stored earlier for the same position is kept
     }
-    e.flags = ThreatFlags(Ply);
-    e.lock = PositionLock;
+    e.flags = ThreatFlags(MainPosition.Ply);
+    e.lock = MainPosition.PositionLock;
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
-    e.score = ScoreToTrans(score, Ply);
+    e.score = ScoreToTrans(score, MainPosition.Ply);
 }
 
 }  // namespace tarvix

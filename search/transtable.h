@@ -9,9 +9,11 @@ namespace tarvix {
 
 void ClearTransTable();
 void ResetTransAges();  // every entry's age byte to 0
+// A game move was played: entries stored before it become older than new ones (up to 251).
+void AdvanceTransAge();
 
 inline TransEntry& TransSlot(int side) {
-    return TransTable[side][PositionKey & TransMask];
+    return TransTable[side][MainPosition.PositionKey & TransMask];
 }
 
 // Mate scores are kept as distances from the storing node.
@@ -38,7 +40,7 @@ inline bool MateWithinFiftyMoves(int stored) {
         distance = MateScore - stored;
     else if (stored < -MateBound)
         distance = MateScore + stored;
-    return distance <= 99 - (GameMoveCount - LastIrreversible);
+    return distance <= 99 - (MainPosition.GameMoveCount - MainPosition.LastIrreversible);
 }
 
 // Stores a cutoff or a new principal move for side at the current ply; depth < 0 marks a

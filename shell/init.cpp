@@ -69,6 +69,29 @@ uint32_t TransMaskFor(int megabytes) {
 
 }  // namespace
 
+void NewGame() {
+    QuitFlag = 0;
+    Pondering = 0;
+    TransAge = 0;
+    Iteration = 0;
+    NodeCount = 0;
+    ElapsedTime = 0;
+    OnePly = 4;
+    RecaptureExtension = 4;
+    Phase = 0xFF;
+    RootPhase = 0xFF;
+    GameOver = 0;
+    PonderMove = 0;
+    if (MaxDepth == 0)
+        MaxDepth = 50;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    FillPieceValues((KnowledgeOff & 1) != 0);
+    ResetTransAges();
+    if (LearningOn)
+        LoadLearning();  // the reset ages made the learned entries ordinary ones
+    MainPosition.NewGame();
+}
+
 int InitEngine() {
     // Tables surviving from an earlier initialisation are kept; the hash tables are re-sized.
     if (RayNextSquare == nullptr && (RayNextSquare = new (std::nothrow) RayTable[1]) == nullptr)

@@ -17,6 +17,8 @@ enum : int {
 };
 
 int InitEngine();
+// A new game: the start position, and every table and counter that belongs to one game reset.
+void NewGame();
 // Sizes and allocates both transposition tables and the score table from HashMegabytes;
 // returns 0, or the code of the allocation that failed last when it gave up.
 int AllocateHashTables();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "position/notation.h"
+#include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
@@ -47,9 +47,9 @@ bool Append(char* buffer, int& length, int size, const char* text) {
 // Appends " move" for each move of line (1-based, 0-terminated) until the buffer is full.
 void AppendLine(char* buffer, int& length, int size, const int16_t* line, const int16_t* flags) {
     for (int k = 1; k < PlyArraySize && line[k] != 0; ++k) {
-        FormatMove(line[k] >> 6, line[k] & 63, flags[k]);
+        MainPosition.FormatMove(line[k] >> 6, line[k] & 63, flags[k]);
         char move[MoveTextSize + 2];
-        std::snprintf(move, sizeof(move), " %s", MoveText + MoveTextCoordinate);
+        std::snprintf(move, sizeof(move), " %s", MainPosition.MoveText + MoveTextCoordinate);
         if (!Append(buffer, length, size, move))
             return;
     }
@@ -120,8 +120,8 @@ void PrintCurrMove(int moveNumber) {
     const ReportFields f = CurrentFields();
     std::printf("info currmove %s currmovenumber %d depth %d seldepth %d nodes %llu nps %llu "
                 "hashfull %llu\n",
-                MoveText + MoveTextCoordinate, moveNumber, f.depth, f.selDepth, f.nodes, f.nps,
-                f.hashFull);
+                MainPosition.MoveText + MoveTextCoordinate, moveNumber, f.depth, f.selDepth,
+                f.nodes, f.nps, f.hashFull);
     std::fflush(stdout);
 }
 

@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "position/notation.h"
 #include "position/position.h"
-#include "position/setup.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/input.h"
 #include "shell/options.h"
@@ -219,7 +218,7 @@ void SetupGamePosition(const char* line) {
         BuildSetupText();
         NewGame();
         const char* reason = nullptr;
-        if (SetupPosition(SetupText, &reason) == 0) {
+        if (MainPosition.SetupPosition(SetupText, &reason) == 0) {
             // The start position of NewGame stays; moves meant for the rejected one are not played.
             std::printf("info string %s\n", reason != nullptr ? reason : "invalid position");
             std::fflush(stdout);
@@ -234,14 +233,15 @@ void SetupGamePosition(const char* line) {
         return;
     for (int i = next + 1; i < count; ++i) {
         // Keep room in the game record for a search from the position reached.
-        if (GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
+        if (MainPosition.GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
             break;
-        Ply = 1;
+        MainPosition.Ply = 1;
         Iteration = 0;
         // A text that names no legal move ends the list; what was played before it stays.
-        if (ApplyMoveText(TokenArray[i]) == 0)
+        if (MainPosition.ApplyMoveText(TokenArray[i]) == 0)
             break;
-        SideToMove ^= 1;
+        AdvanceTransAge();
+        MainPosition.SideToMove ^= 1;
     }
 }
 
@@ -273,7 +273,7 @@ void HandleCommand(const char* line) {
 }
 
 void CommandLoop() {
-    Ply = 1;
+    MainPosition.Ply = 1;
     QuitFlag = 0;
     char line[LineSize];
     while (QuitFlag == 0) {

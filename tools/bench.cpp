@@ -7,7 +7,6 @@
 
 #include "eval/caches.h"
 #include "position/position.h"
-#include "position/setup.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/transtable.h"
@@ -60,7 +59,7 @@ int RunBench(int argc, char** argv) {
         char text[SetupTextSize * 2];
         std::snprintf(text, sizeof(text), "setboard %s", fen);
         NewGame();
-        if (SetupPosition(text) == 0) {
+        if (MainPosition.SetupPosition(text) == 0) {
             std::fprintf(stderr, "bench: invalid position %s\n", fen);
             return 1;
         }

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "position/makemove.h"
 #include "position/position.h"
-#include "position/setup.h"
+#include "shell/init.h"
 #include "tools/booktally.h"
 #include "tools/legalmoves.h"
 #include "tools/pgn.h"
@@ -60,8 +59,8 @@ void AddGame(const PgnGame& game, int plies, BookTally& tally, BuildStats& stats
         return;
     }
     NewGame();
-    Ply = 1;
-    PlyMoveStart[1] = 0;
+    MainPosition.Ply = 1;
+    MainPosition.PlyMoveStart[1] = 0;
     int side = White;
     std::set<BookTally::Position> counted;  // a position repeated in one game counts it once
     const int length =
@@ -74,8 +73,9 @@ void AddGame(const PgnGame& game, int plies, BookTally& tally, BuildStats& stats
             ++stats.badMoves;
             return;
         }
-        Make(side, move);
-        const BookTally::Position position{PositionLock, PositionKey, side};
+        MainPosition.Make(side, move);
+        const BookTally::Position position{MainPosition.PositionLock, MainPosition.PositionKey,
+                                           side};
         if (counted.insert(position).second) {
             BookTally::Totals& totals = tally.At(side);
             totals.games += 1;

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "knowledge/polyglot.h"
-#include "position/makemove.h"
 #include "position/position.h"
-#include "position/setup.h"
+#include "shell/init.h"
 #include "tools/booktally.h"
 #include "tools/legalmoves.h"
 #include "tools/tools.h"
@@ -39,7 +38,9 @@ struct Importer {
         promoted = (move >> 12) & 7;
         if (promoted != 0)
             promoted += 1;  // 1 knight .. 4 queen
-        if (Board[from] == King && SquareColor[to] == SquareColor[from] && Board[to] == Rook) {
+        if (MainPosition.Board[from] == King
+            && MainPosition.SquareColor[to] == MainPosition.SquareColor[from]
+            && MainPosition.Board[to] == Rook) {
             if (from == E1 && (to == H1 || to == A1))
                 to = to == H1 ? G1 : C1;
             else if (from == E8 && (to == H8 || to == A8))
@@ -69,16 +70,16 @@ struct Importer {
                 continue;
             }
             const MoveEntry made = *move;
-            Make(side, made);
+            MainPosition.Make(side, made);
             BookTally::Totals& totals = tally.At(side);
             totals.games += it->weight;
             totals.fixedValue = ImportedValue;
             if (ply < plies) {
-                ++Ply;
+                ++MainPosition.Ply;
                 Walk(side ^ 1, ply + 1);
-                --Ply;
+                --MainPosition.Ply;
             }
-            Unmake(side, made);
+            MainPosition.Unmake(side, made);
         }
     }
 };
@@ -125,8 +126,8 @@ int RunBookImport(int argc, char** argv) {
         return 1;
     }
     NewGame();
-    Ply = 1;
-    PlyMoveStart[1] = 0;
+    MainPosition.Ply = 1;
+    MainPosition.PlyMoveStart[1] = 0;
     importer.Walk(White, 1);
 
     const long written = importer.tally.Write(argv[0], 1);

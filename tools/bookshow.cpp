@@ -7,10 +7,8 @@
 #include "knowledge/book.h"
 #include "knowledge/bookrecord.h"
 #include "knowledge/knowledge.h"
-#include "position/makemove.h"
-#include "position/notation.h"
 #include "position/position.h"
-#include "position/setup.h"
+#include "shell/init.h"
 #include "shell/shell.h"
 #include "tools/legalmoves.h"
 #include "tools/tools.h"
@@ -30,11 +28,11 @@ bool SetUpShownPosition(int argc, char** argv) {
         return true;
     if (std::strcmp(argv[0], "moves") == 0) {
         for (int i = 1; i < argc; ++i) {
-            if (ApplyMoveText(argv[i]) == 0) {
+            if (MainPosition.ApplyMoveText(argv[i]) == 0) {
                 std::fprintf(stderr, "book show: %s is not a legal move here\n", argv[i]);
                 return false;
             }
-            SideToMove ^= 1;
+            MainPosition.SideToMove ^= 1;
         }
         return true;
     }
@@ -42,7 +40,7 @@ bool SetUpShownPosition(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         text += std::string(" ") + argv[i];
     const char* reason = nullptr;
-    if (SetupPosition(text.c_str(), &reason) == 0) {
+    if (MainPosition.SetupPosition(text.c_str(), &reason) == 0) {
         std::fprintf(stderr, "book show: invalid FEN: %s\n", reason ? reason : "?");
         return false;
     }
@@ -65,14 +63,14 @@ int RunBookShow(int argc, char** argv) {
     if (!SetUpShownPosition(argc - 1, argv + 1))
         return 2;
 
-    const int side = SideToMove;
-    Ply = 1;
-    PlyMoveStart[1] = 0;
+    const int side = MainPosition.SideToMove;
+    MainPosition.Ply = 1;
+    MainPosition.PlyMoveStart[1] = 0;
     BookCount = 0;
     for (const MoveEntry& move : LegalMoves(side)) {
-        Make(side, move);
+        MainPosition.Make(side, move);
         ProbeBook(side, move.from, move.to);
-        Unmake(side, move);
+        MainPosition.Unmake(side, move);
     }
     int weights[4][MaxBookCandidates] = {};
     const uint8_t savedMode = BookMode;

@@ -11,7 +11,7 @@
 namespace tarvix {
 
 BookTally::Totals& BookTally::At(int mover) {
-    return positions[Position{PositionLock, PositionKey, mover}];
+    return positions[Position{MainPosition.PositionLock, MainPosition.PositionKey, mover}];
 }
 
 long BookTally::Write(const char* path, uint64_t minGames) const {

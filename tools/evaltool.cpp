@@ -60,10 +60,10 @@ void SetRootContextOfSearch(int side) {
     MaterialCensus();
     RootSide = static_cast<uint8_t>(side);
     RootLosing = 0;
-    RootPieceMaterial[White] = PieceMaterial[White];
-    RootPieceMaterial[Black] = PieceMaterial[Black];
+    RootPieceMaterial[White] = MainPosition.PieceMaterial[White];
+    RootPieceMaterial[Black] = MainPosition.PieceMaterial[Black];
     Iteration = 0;
-    Ply = 1;
+    MainPosition.Ply = 1;
 }
 
 void PrintRow(const char* name, int white, int black, int difference) {
@@ -80,7 +80,7 @@ int RunEval(int argc, char** argv) {
     if (argc > 0 && !SetUpFromArguments("eval", argc, argv))
         return 1;
 
-    const int side = SideToMove;
+    const int side = MainPosition.SideToMove;
     SetRootContextOfSearch(side);
     ClearPawnTable();
     ClearScoreTable();
@@ -116,7 +116,7 @@ int RunEval(int argc, char** argv) {
         PrintRow(name, white, black, difference);
         sum += difference;
     };
-    row("material", Material[White], Material[Black]);
+    row("material", MainPosition.Material[White], MainPosition.Material[Black]);
     int rest[2] = {0, 0};
     if (!knowledgeOff) {
         row("material adjustments", MaterialAdjust[White], MaterialAdjust[Black]);

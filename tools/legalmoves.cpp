@@ -1,9 +1,7 @@
 // Legal moves by generating and trying each one.
 #include "tools/legalmoves.h"
 
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
+#include "position/position.h"
 #include "shell/init.h"
 #include "shell/options.h"
 
@@ -15,14 +13,15 @@ bool ReadyForReplay() {
 }
 
 std::vector<MoveEntry> LegalMoves(int side) {
-    GenerateMoves(side);
+    MainPosition.GenerateMoves(side, NoOrderHints);
     std::vector<MoveEntry> legal;
-    for (int i = PlyMoveStart[Ply]; i < PlyMoveStart[Ply + 1]; ++i) {
-        const MoveEntry move = MoveStack[i];
-        Make(side, move);
-        if (!InCheck(side))
+    for (int i = MainPosition.PlyMoveStart[MainPosition.Ply];
+         i < MainPosition.PlyMoveStart[MainPosition.Ply + 1]; ++i) {
+        const MoveEntry move = MainPosition.MoveStack[i];
+        MainPosition.Make(side, move);
+        if (!MainPosition.InCheck(side))
             legal.push_back(move);
-        Unmake(side, move);
+        MainPosition.Unmake(side, move);
     }
     return legal;
 }

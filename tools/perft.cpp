@@ -5,11 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
-#include "position/notation.h"
-#include "position/perft.h"
 #include "position/position.h"
 #include "shell/init.h"
 #include "tools/tools.h"
@@ -39,29 +34,29 @@ int RunPerft(int argc, char** argv, bool divide) {
     if (argc > 1 && !SetUpFromArguments("perft", argc - 1, argv + 1))
         return 2;
 
-    const int side = SideToMove;
-    Ply = 1;
+    const int side = MainPosition.SideToMove;
+    MainPosition.Ply = 1;
     auto start = std::chrono::steady_clock::now();
     uint64_t nodes = 0;
     if (!divide) {
-        nodes = Perft(side, depth);
+        nodes = MainPosition.Perft(side, depth);
     } else {
-        GenerateMoves(side);
-        const int first = PlyMoveStart[1], last = PlyMoveStart[2];
+        MainPosition.GenerateMoves(side, NoOrderHints);
+        const int first = MainPosition.PlyMoveStart[1], last = MainPosition.PlyMoveStart[2];
         for (int i = first; i < last; ++i) {
-            const MoveEntry move = MoveStack[i];
-            FormatMove(move.from, move.to, move.flags);
+            const MoveEntry move = MainPosition.MoveStack[i];
+            MainPosition.FormatMove(move.from, move.to, move.flags);
             char text[MoveTextSize];
-            std::snprintf(text, sizeof(text), "%s", MoveText);
-            Make(side, move);
-            if (!InCheck(side)) {
-                Ply = 2;
-                uint64_t count = Perft(side ^ 1, depth - 1);
-                Ply = 1;
+            std::snprintf(text, sizeof(text), "%s", MainPosition.MoveText);
+            MainPosition.Make(side, move);
+            if (!MainPosition.InCheck(side)) {
+                MainPosition.Ply = 2;
+                uint64_t count = MainPosition.Perft(side ^ 1, depth - 1);
+                MainPosition.Ply = 1;
                 std::printf("%s: %llu\n", text, static_cast<unsigned long long>(count));
                 nodes += count;
             }
-            Unmake(side, move);
+            MainPosition.Unmake(side, move);
         }
     }
     double seconds =

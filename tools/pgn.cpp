@@ -245,7 +245,7 @@ bool FindSanMove(int side, const std::string& san, MoveEntry& move) {
 
     int matches = 0;
     for (const MoveEntry& m : legal) {
-        if (Board[m.from] != piece || m.to != to || PromotedKind(m) != promoted
+        if (MainPosition.Board[m.from] != piece || m.to != to || PromotedKind(m) != promoted
             || (m.flags & MoveFlagCastle))
             continue;
         if ((fromFile >= 0 && FileOf(m.from) != fromFile)

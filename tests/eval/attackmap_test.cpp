@@ -19,8 +19,8 @@ class AttackMapTest : public EvalTest {
     void Build(const std::string& fen) {
         Load(fen);
         BuildKingZones();
-        BuildAttackMap(SideToMove);
-        BuildAttackMap(SideToMove ^ 1);
+        BuildAttackMap(MainPosition.SideToMove);
+        BuildAttackMap(MainPosition.SideToMove ^ 1);
     }
 };
 
@@ -131,7 +131,7 @@ TEST_F(AttackMapTest, KingZonesHoldTheNeighbours) {
         const int expected[2] = {c.white, c.black};
         for (int side = White; side <= Black; ++side) {
             ASSERT_EQ(KingZoneSize[side], expected[side]);
-            const int king = PieceList[side][0];
+            const int king = MainPosition.PieceList[side][0];
             for (int i = 1; i <= KingZoneSize[side]; ++i) {
                 const int sq = KingZone[side][i];
                 EXPECT_EQ(KingDistance[king][sq], 1);
@@ -175,7 +175,7 @@ TEST_F(AttackMapTest, FlippedPositionMirrorsEveryRecord) {
         for (int sq = 0; sq < 64; ++sq) {
             attack[White][sq] = AttackMap[White][sq];
             attack[Black][sq] = AttackMap[Black][sq];
-            const bool occupied = SquareColor[sq] != NoColor;
+            const bool occupied = MainPosition.SquareColor[sq] != NoColor;
             pin[sq] = occupied ? PinInfo[sq] : 0;
             discovered[sq] = occupied ? DiscoveredThreat[sq] : 0;
             xray[sq] = occupied ? XrayDefence[sq] : 0;
@@ -191,7 +191,7 @@ TEST_F(AttackMapTest, FlippedPositionMirrorsEveryRecord) {
             const int m = sq ^ 56;
             EXPECT_EQ(AttackMap[Black][m], attack[White][sq]) << "square " << sq;
             EXPECT_EQ(AttackMap[White][m], attack[Black][sq]) << "square " << sq;
-            if (SquareColor[m] == NoColor)
+            if (MainPosition.SquareColor[m] == NoColor)
                 continue;
             // An x-ray record names the square behind, which moves with the flip.
             const int expectedPin =

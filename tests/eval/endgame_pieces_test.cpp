@@ -27,7 +27,7 @@ class PieceEndingTest : public EvalTest {
         Load(fen);
         ClearScoreTable();
         ClearPawnTable();
-        const int score = Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        const int score = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
         EXPECT_EQ(Phase, 3) << fen;
         EXPECT_EQ(EvalExit, ExitLateEndgame) << fen;
         return score;
@@ -35,8 +35,8 @@ class PieceEndingTest : public EvalTest {
     // What the totals left by the evaluation add up to: the score before an ending rule scaled
     // it (the rules scale the score, not the totals).
     static int Totals() {
-        const int side = SideToMove;
-        return Material[side] - Material[side ^ 1] + PositionalTotal[side]
+        const int side = MainPosition.SideToMove;
+        return MainPosition.Material[side] - MainPosition.Material[side ^ 1] + PositionalTotal[side]
                - PositionalTotal[side ^ 1];
     }
 };
@@ -105,8 +105,8 @@ TEST_P(ScaledEndingTest, ScalesTheTotals) {
     const auto& [c, flipped] = GetParam();
     const int score = EvaluateFresh(Twin(c.fen, flipped));
     const int totals = Totals();
-    const int strong = Material[White] > Material[Black] ? White : Black;
-    const int strongView = SideToMove == strong ? 1 : -1;
+    const int strong = MainPosition.Material[White] > MainPosition.Material[Black] ? White : Black;
+    const int strongView = MainPosition.SideToMove == strong ? 1 : -1;
     switch (c.rule) {
     case ScaledCase::Capped:
         EXPECT_EQ(score * strongView, std::min(totals * strongView, 0));
@@ -126,7 +126,7 @@ TEST_P(ScaledEndingTest, ScalesTheTotals) {
         EXPECT_EQ(score, c.exact);
         break;
     }
-    EXPECT_EQ(Slot().lock, PositionLock) << "every ending score is stored";
+    EXPECT_EQ(Slot().lock, MainPosition.PositionLock) << "every ending score is stored";
     EXPECT_EQ(Slot().score, score);
 }
 
@@ -202,7 +202,7 @@ TEST_P(EndingTotalsTest, AppliesTheEndingRules) {
     EvaluateFresh(Twin(c.fen, flipped));
     PositionalTotal[flipped ? Black : White] = static_cast<int16_t>(c.whiteTotal);
     PositionalTotal[flipped ? White : Black] = static_cast<int16_t>(c.blackTotal);
-    EXPECT_EQ(PieceEndingScore(SideToMove), c.score);
+    EXPECT_EQ(PieceEndingScore(MainPosition.SideToMove), c.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTotalsTest,
@@ -261,13 +261,15 @@ TEST_F(PieceEndingTest, DeficitPenalty) {
             ClearPawnTable();
             // Far above beta the lazy exit answers, and what stands in the totals by then is
             // the adjustments, the root-side term, the static pawns, the king and the deficit.
-            Evaluate(SideToMove, QuiescenceCall, -9999, -9998);
+            Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, -9998);
             ASSERT_EQ(EvalExit, ExitLazy);
-            const int less = PieceMaterial[White] < PieceMaterial[Black] ? White : Black;
+            const int less = MainPosition.PieceMaterial[White] < MainPosition.PieceMaterial[Black]
+                                 ? White
+                                 : Black;
             int expected = MaterialAdjust[less] + PawnStructureScore[less]
-                           + EndgameKingTable[less][PieceList[less][0]] + c.penalty;
+                           + EndgameKingTable[less][MainPosition.PieceList[less][0]] + c.penalty;
             if (less == RootSide)
-                expected -= PieceMaterial[less] == RookValue ? 20 : 15;
+                expected -= MainPosition.PieceMaterial[less] == RookValue ? 20 : 15;
             EXPECT_EQ(PositionalTotal[less], expected);
         }
     }
@@ -310,14 +312,14 @@ TEST_P(PieceEndingLazyTest, TakenOutsideTheMarginAndNotStored) {
     const auto& [c, flipped] = GetParam();
     Load(Twin(c.fen, flipped));
     Iteration = static_cast<int8_t>(c.iteration);
-    const int side = SideToMove;
+    const int side = MainPosition.SideToMove;
     // Far above beta a quiescence call returns the lazy score: material, the pawn structure
     // once more and the totals so far.
     const int base = Evaluate(side, QuiescenceCall, -9999, -9998);
     if (EvalExit == ExitLazy) {
-        EXPECT_EQ(base, Material[side] - Material[side ^ 1] + PawnStructureScore[side]
-                            - PawnStructureScore[side ^ 1] + PositionalTotal[side]
-                            - PositionalTotal[side ^ 1]);
+        EXPECT_EQ(base, MainPosition.Material[side] - MainPosition.Material[side ^ 1]
+                            + PawnStructureScore[side] - PawnStructureScore[side ^ 1]
+                            + PositionalTotal[side] - PositionalTotal[side ^ 1]);
     }
     ClearScoreTable();
     Evaluate(side, c.kind, base + c.alphaFromBase, base + c.betaFromBase);
@@ -354,7 +356,8 @@ TEST_F(PieceEndingTest, ThreatCodeAndTheQuiescencePenalties) {
             const int aware = EvaluateFresh(fen);
             EXPECT_EQ(ThreatCode, c.code);
             ClearScoreTable();
-            EXPECT_EQ(Evaluate(SideToMove, QuiescenceCall, -9999, 9999), aware - c.cost);
+            EXPECT_EQ(Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, 9999),
+                      aware - c.cost);
             EXPECT_EQ(ThreatCode, c.code);
             EXPECT_EQ(Slot().threat, c.code);
         }

@@ -10,7 +10,6 @@
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
-#include "position/validate.h"
 
 namespace tarvix {
 namespace {
@@ -38,10 +37,10 @@ TEST_P(ExactScoreTest, ScoresAsExpectedFromEitherSide) {
     for (const std::string& fen : {std::string(c.fen), FlipFen(c.fen)}) {
         SCOPED_TRACE(fen);
         Load(fen);
-        EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), c.score);
+        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), c.score);
         EXPECT_EQ(Phase, 3);
         EXPECT_EQ(EvalExit, ExitLateEndgame);
-        EXPECT_EQ(Slot().lock, PositionLock);
+        EXPECT_EQ(Slot().lock, MainPosition.PositionLock);
         EXPECT_EQ(Slot().score, c.score);
     }
 }
@@ -141,7 +140,7 @@ TEST_F(EndgameTest, RecognisedDrawsAreZeroAndNotCached) {
             SCOPED_TRACE(fen);
             Load(fen);
             const ScoreEntry before = Slot();
-            EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), 0);
+            EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), 0);
             EXPECT_EQ(EvalExit, ExitLateEndgame);
             EXPECT_EQ(std::memcmp(&before, &Slot(), sizeof before), 0);
         }
@@ -154,12 +153,13 @@ class MirroredScoreTest : public EndgameScoreTest {};
 TEST_P(MirroredScoreTest, FlippedPositionScoresTheSame) {
     const EndgameCase& c = GetParam();
     Load(c.fen);
-    const int score = Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+    const int score = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     EXPECT_EQ(Phase, 3);
-    EXPECT_TRUE(PositionIsConsistent());  // the race test puts the board back
+    EXPECT_TRUE(MainPosition.IsConsistent());  // the race test puts the board back
     ClearScoreTable();
     Load(FlipFen(c.fen));
-    EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), score) << FlipFen(c.fen);
+    EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), score)
+        << FlipFen(c.fen);
 }
 
 const EndgameCase MirroredCases[] = {

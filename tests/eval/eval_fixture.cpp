@@ -42,12 +42,12 @@ void SetRootContext(int rootSide, bool rootLosing) {
     RootSide = static_cast<uint8_t>(rootSide);
     RootLosing = rootLosing ? 1 : 0;
     for (int c = White; c <= Black; ++c) {
-        RootPieceMaterial[c] = PieceMaterial[c];
+        RootPieceMaterial[c] = MainPosition.PieceMaterial[c];
         const int home = c == White ? 0 : 56;
         auto unmoved = [](int sq, int kind) {
-            return SquareMoveCount[sq] == 0 && Board[sq] == kind;
+            return MainPosition.SquareMoveCount[sq] == 0 && MainPosition.Board[sq] == kind;
         };
-        CastleReadyAtRoot[c] = CastleDone[c] == 0 && unmoved(home + E1, King)
+        CastleReadyAtRoot[c] = MainPosition.CastleDone[c] == 0 && unmoved(home + E1, King)
                                && (unmoved(home + A1, Rook) || unmoved(home + H1, Rook));
     }
 }
@@ -70,16 +70,16 @@ void EvalTest::TearDown() {
 
 void EvalTest::Load(const std::string& fen, int rootSide, bool rootLosing) {
     ASSERT_TRUE(LoadFen(fen.c_str())) << fen;
-    SetRootContext(rootSide < 0 ? SideToMove : rootSide, rootLosing);
+    SetRootContext(rootSide < 0 ? MainPosition.SideToMove : rootSide, rootLosing);
 }
 
 void EvalTest::MarkMoved(const std::vector<int>& squares) {
     for (int sq : squares)
-        SquareMoveCount[sq] += 1;
+        MainPosition.SquareMoveCount[sq] += 1;
 }
 
 ScoreEntry& EvalTest::Slot() {
-    return ScoreTable[PositionKey % ScoreTableSize];
+    return ScoreTable[MainPosition.PositionKey % ScoreTableSize];
 }
 
 }  // namespace tarvix

@@ -53,7 +53,7 @@ TEST_F(EvaluateTest, KnowledgeOffIsMaterialAloneAndLeavesTheCache) {
         for (int side = White; side <= Black; ++side) {
             SCOPED_TRACE(c.fen);
             Load(c.fen);
-            Ply = 3;
+            MainPosition.Ply = 3;
             ThreatCode = 99;
             EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999),
                       side == White ? c.whiteBalance : -c.whiteBalance);
@@ -82,10 +82,10 @@ TEST_F(EvaluateTest, KeyByteHoldsSideAndCastlingReadiness) {
         SCOPED_TRACE(c.fen);
         Load(c.fen);
         MarkMoved(c.moved);
-        Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
-        EXPECT_EQ(ScoreSlot, PositionKey % ScoreTableSize);
+        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        EXPECT_EQ(ScoreSlot, MainPosition.PositionKey % ScoreTableSize);
         EXPECT_EQ(Slot().keyByte, c.keyByte);
-        EXPECT_EQ(Slot().lock, PositionLock);
+        EXPECT_EQ(Slot().lock, MainPosition.PositionLock);
     }
 }
 
@@ -97,11 +97,11 @@ TEST_F(EvaluateTest, WarmCallRepeatsTheColdOne) {
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         Load(fen);
-        const int cold = Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        const int cold = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
         const int coldThreat = ThreatCode;
-        ASSERT_EQ(Slot().lock, PositionLock);
+        ASSERT_EQ(Slot().lock, MainPosition.PositionLock);
         ThreatCode = 99;
-        EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), cold);
+        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), cold);
         EXPECT_EQ(ThreatCode, coldThreat);
     }
 }

@@ -135,12 +135,12 @@ TEST_P(KingSafetyCaseTest, ScoresTheKing) {
         Prepare(FenFor(side, c.fen), c.engineAttacks ? side ^ 1 : side);
         AggressiveStyle = c.engineAttacks ? 1 : 0;
         // The enemy bishops note which square colour they run on.
-        for (int i = 1; i <= PieceLast[side ^ 1]; ++i)
-            if (Board[PieceList[side ^ 1][i]] == Bishop)
-                BishopEval(PieceList[side ^ 1][i]);
+        for (int i = 1; i <= MainPosition.PieceLast[side ^ 1]; ++i)
+            if (MainPosition.Board[MainPosition.PieceList[side ^ 1][i]] == Bishop)
+                BishopEval(MainPosition.PieceList[side ^ 1][i]);
         KingAttackUnits[side] = static_cast<uint8_t>(c.units);
         if (c.discovered)
-            DiscoveredThreat[PieceList[side][0]] = Rook;
+            DiscoveredThreat[MainPosition.PieceList[side][0]] = Rook;
         EXPECT_EQ(KingSafety(side), c.score);
         EXPECT_EQ(KingThreatCount[side], c.threats);
         AggressiveStyle = 0;

@@ -259,7 +259,7 @@ class MaterialAdjustTest : public EvalTest, public testing::WithParamInterface<A
             for (int& sq : moved)
                 sq ^= 56;
         MarkMoved(moved);
-        Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 };
 
@@ -270,10 +270,13 @@ TEST_P(MaterialAdjustTest, MatchesHandCountForBothColours) {
         Run(twin != 0);
         const int us = twin ? Black : White;
         EXPECT_EQ(Phase, c.phase);
-        EXPECT_EQ(TotalPieceMaterial, PieceMaterial[White] + PieceMaterial[Black]);
+        EXPECT_EQ(TotalPieceMaterial,
+                  MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
         EXPECT_EQ(MaterialAdjust[us], c.adjustWhite);
         EXPECT_EQ(MaterialAdjust[us ^ 1], c.adjustBlack);
-        EXPECT_EQ(MaterialAtPly[Ply], Material[SideToMove] - Material[SideToMove ^ 1]);
+        EXPECT_EQ(MaterialAtPly[MainPosition.Ply],
+                  MainPosition.Material[MainPosition.SideToMove]
+                      - MainPosition.Material[MainPosition.SideToMove ^ 1]);
     }
 }
 

@@ -80,7 +80,7 @@ class MirrorTest : public EvalTest, public testing::WithParamInterface<MirrorCas
         Load(fen);
         ClearScoreTable();
         ClearPawnTable();
-        return Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        return Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 };
 

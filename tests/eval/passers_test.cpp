@@ -22,7 +22,7 @@ class PassersTest : public EvalTest {
     // A full evaluation of the loaded position, not answered from the score cache.
     static void EvaluateAfresh() {
         ClearScoreTable();
-        Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 
     // Loads fen and builds what the passed pawns read, as a full evaluation builds it: phase,
@@ -41,8 +41,8 @@ class PassersTest : public EvalTest {
         }
         EvaluatePawnStructure();
         BuildKingZones();
-        BuildAttackMap(SideToMove);
-        BuildAttackMap(SideToMove ^ 1);
+        BuildAttackMap(MainPosition.SideToMove);
+        BuildAttackMap(MainPosition.SideToMove ^ 1);
     }
 
     int Full(const std::string& fen, int us) {
@@ -94,10 +94,10 @@ class PasserCaughtTest : public PassersTest, public testing::WithParamInterface<
 TEST_P(PasserCaughtTest, FollowsTheRuleOfTheSquareForBothColours) {
     const CaughtCase& c = GetParam();
     Load(c.fen);
-    EvalSide = SideToMove;
+    EvalSide = MainPosition.SideToMove;
     EXPECT_EQ(PasserCaught(c.sq, White), c.caught) << "white";
     Load(FlipFen(c.fen));
-    EvalSide = SideToMove;
+    EvalSide = MainPosition.SideToMove;
     EXPECT_EQ(PasserCaught(c.sq ^ 56, Black), c.caught) << "black twin";
 }
 

@@ -272,8 +272,8 @@ TEST_F(PawnsTest, WarmLookupRestoresWhatTheColdPassFound) {
         Load(fen);
         EvaluatePawnStructure();
         const StaticResult cold = StaticResult::Read();
-        const PawnEntry& entry = PawnTable[PawnKey & 0xFFFF];
-        ASSERT_EQ(entry.key, PawnKey);
+        const PawnEntry& entry = PawnTable[MainPosition.PawnKey & 0xFFFF];
+        ASSERT_EQ(entry.key, MainPosition.PawnKey);
 
         StaticResult::Scribble();
         EvaluatePawnStructure();
@@ -287,7 +287,7 @@ TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
     const StaticResult cold = StaticResult::Read();
 
     // Doctor the entry: a hit must report exactly what it holds instead of recomputing.
-    PawnEntry& entry = PawnTable[PawnKey & 0xFFFF];
+    PawnEntry& entry = PawnTable[MainPosition.PawnKey & 0xFFFF];
     entry.whiteScore = static_cast<int16_t>(entry.whiteScore + 7);
     entry.blackScore = static_cast<int16_t>(entry.blackScore - 3);
     entry.fileFlags[Black][0] ^= PawnFlagPassed;  // the passed-pawn bits follow the file words
@@ -318,7 +318,7 @@ TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
 
 TEST_F(PawnsTest, PawnlessPositionIsNeverFoundInTheCache) {
     Load("4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1");
-    ASSERT_EQ(PawnKey, 0u);
+    ASSERT_EQ(MainPosition.PawnKey, 0u);
     // An empty entry carries key 0 too; it must not pass for this position's entry.
     PawnTable[0].key = 0;
     PawnTable[0].check = PawnPlacementCheck();
@@ -344,7 +344,7 @@ TEST_F(PawnsTest, StructuresSharingAKeyKeepTheirOwnEntries) {
         ClearPawnTable();
         ClearScoreTable();
         Load(fens[i]);
-        keys[i] = PawnKey;
+        keys[i] = MainPosition.PawnKey;
         coldScores[i] = Evaluate(White, ThreatAwareCall, -9999, 9999);
         EvaluatePawnStructure();
         cold[i] = StaticResult::Read();
@@ -376,8 +376,8 @@ struct PawnLayer {
         }
         EvaluatePawnStructure();
         BuildKingZones();
-        BuildAttackMap(SideToMove);
-        BuildAttackMap(SideToMove ^ 1);
+        BuildAttackMap(MainPosition.SideToMove);
+        BuildAttackMap(MainPosition.SideToMove ^ 1);
         const int staticScore[2] = {PawnStructureScore[White], PawnStructureScore[Black]};
         for (int c = White; c <= Black; ++c) {
             if (endgame)
@@ -485,7 +485,7 @@ TEST_F(PawnsTest, FlippedTwinsAgreeOnThePawnTerms) {
             ClearPawnTable();
             Load(c.fen);
             const PawnLayer original = PawnLayer::Run(phase, endgame);
-            const int pawns[2] = {PawnCount[White], PawnCount[Black]};
+            const int pawns[2] = {MainPosition.PawnCount[White], MainPosition.PawnCount[Black]};
             const int staticScore[2] = {PawnStructureScore[White] - original.structure[White],
                                         PawnStructureScore[Black] - original.structure[Black]};
 

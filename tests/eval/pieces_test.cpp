@@ -14,7 +14,7 @@ namespace {
 
 // The evaluator of the piece's kind, as the piece walk calls it.
 int EvaluatorOf(int sq) {
-    switch (Board[sq]) {
+    switch (MainPosition.Board[sq]) {
     case Knight:
         return KnightEval(sq);
     case Bishop:
@@ -345,7 +345,7 @@ TEST_P(PieceSafetyTest, WeighsAttackersAgainstDefenders) {
         Prepare(t.fen);
         EvaluatorOf(t.sq);  // writes the safe squares the test reads
         const int hangingBefore = HangingPieceCount[us];
-        EXPECT_EQ(PieceSafety(t.sq, Board[t.sq]), c.result);
+        EXPECT_EQ(PieceSafety(t.sq, MainPosition.Board[t.sq]), c.result);
         EXPECT_EQ(HangingPieceCount[us] - hangingBefore, c.hanging);
         EXPECT_EQ(QueenThreatened[us], c.queenThreatened);
     }

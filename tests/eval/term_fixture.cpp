@@ -11,7 +11,7 @@ void TermFixture::Prepare(const std::string& fen, int rootSide) {
     Load(fen, rootSide);
     ClearScoreTable();
     ClearPawnTable();
-    Evaluate(SideToMove, ThreatAwareCall, -9999, 9999);
+    Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     ASSERT_LT(Phase, 3) << fen;
     ClearTermOutputs();
 }

@@ -9,11 +9,7 @@
 #include <unistd.h>
 
 #include "eval/caches.h"
-#include "position/attacks.h"
-#include "position/perft.h"
 #include "position/position.h"
-#include "position/setup.h"
-#include "position/validate.h"
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/shell.h"
@@ -77,15 +73,18 @@ void FeedStandardInput(const std::string& bytes) {
 }
 
 void CheckPlayablePosition() {
-    Require(PositionIsConsistent(), "consistent position");
-    Require(!InCheck(SideToMove ^ 1), "the side that has just moved is not in check");
-    Ply = 1;
-    PlyMoveStart[1] = 0;
-    Perft(SideToMove, 2);  // every make and take-back checks the position in this build
-    Require(PositionIsConsistent(), "consistent after perft");
+    Require(MainPosition.IsConsistent(), "consistent position");
+    Require(!MainPosition.InCheck(MainPosition.SideToMove ^ 1),
+            "the side that has just moved is not in check");
+    MainPosition.Ply = 1;
+    MainPosition.PlyMoveStart[1] = 0;
+    MainPosition.Perft(MainPosition.SideToMove,
+                       2);  // every make and take-back checks the position in this build
+    Require(MainPosition.IsConsistent(), "consistent after perft");
     HandleCommand("go depth 1");
-    Require(PositionIsConsistent(), "consistent after a search");
-    Require(!InCheck(SideToMove ^ 1), "the engine's move leaves its king safe");
+    Require(MainPosition.IsConsistent(), "consistent after a search");
+    Require(!MainPosition.InCheck(MainPosition.SideToMove ^ 1),
+            "the engine's move leaves its king safe");
 }
 
 }  // namespace tarvix::fuzz

@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HandleCommand("position startpos moves e2e4");
     fuzz::CheckPlayablePosition();
     // A deeper and a shallower result for the position reached, and one for a new position.
-    StoreLearning(SideToMove, 12 * 4, 35, Move16(D7, D5));
-    StoreLearning(SideToMove, 8 * 4, -20, Move16(G8, F6));
+    StoreLearning(MainPosition.SideToMove, 12 * 4, 35, Move16(D7, D5));
+    StoreLearning(MainPosition.SideToMove, 8 * 4, -20, Move16(G8, F6));
     HandleCommand("position startpos moves d2d4");
-    StoreLearning(SideToMove, 11 * 4, 0, Move16(D7, D5));
+    StoreLearning(MainPosition.SideToMove, 11 * 4, 0, Move16(D7, D5));
     LoadLearning();
     fuzz::CheckPlayablePosition();
     CloseLearning();

@@ -9,7 +9,6 @@
 #include "knowledge/book.h"
 #include "knowledge/bookrecord.h"
 #include "knowledge/knowledge.h"
-#include "position/notation.h"
 #include "position/position.h"
 #include "search/think.h"
 #include "shell/shell.h"
@@ -152,8 +151,9 @@ class BookProbeTest : public testing::TestWithParam<ProbeCase> {
 TEST_P(BookProbeTest, HitsOnlyAMatchingRecord) {
     const ProbeCase& c = GetParam();
     ASSERT_TRUE(LoadFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
-    const uint32_t lock = PositionLock;
-    const uint16_t check = static_cast<uint16_t>((PositionKey >> 16) ^ (c.checkMatches ? 0 : 1));
+    const uint32_t lock = MainPosition.PositionLock;
+    const uint16_t check =
+        static_cast<uint16_t>((MainPosition.PositionKey >> 16) ^ (c.checkMatches ? 0 : 1));
     std::vector<BookRecord> records;
     for (uint32_t i = 1; i <= 9; ++i)
         records.push_back(BookRecord{lock - i * 1000, 50, 1, 0, 0});
@@ -195,14 +195,15 @@ TEST(BookUse, EndsInTheEarlyMiddlegameAfterMove24) {
     PollStandardInput = 0;
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen));
-        ASSERT_TRUE(ApplyMoveText("e2e4"));
-        WriteBook({BookRecord{PositionLock, 60, 10, static_cast<uint16_t>(PositionKey >> 16), 0}});
+        ASSERT_TRUE(MainPosition.ApplyMoveText("e2e4"));
+        WriteBook({BookRecord{MainPosition.PositionLock, 60, 10,
+                              static_cast<uint16_t>(MainPosition.PositionKey >> 16), 0}});
         ASSERT_TRUE(LoadFen(c.fen));
         OpenBook();
         for (int i = 0; i < c.shuffles; ++i)
             for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) {
-                ASSERT_TRUE(ApplyMoveText(move));
-                SideToMove ^= 1;
+                ASSERT_TRUE(MainPosition.ApplyMoveText(move));
+                MainPosition.SideToMove ^= 1;
             }
         GoMode = 4;
         TimeControlOn = 0;

@@ -9,7 +9,6 @@
 #include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "knowledge/polyglot.h"
-#include "position/notation.h"
 #include "position/position.h"
 #include "support/engine_process.h"
 #include "support/load_fen.h"
@@ -44,10 +43,10 @@ Probe ProbeAfter(const std::vector<const char*>& moves) {
         return {-1, -1};
     int mover = White;
     for (const char* move : moves) {
-        mover = SideToMove;
-        if (ApplyMoveText(move) == 0)
+        mover = MainPosition.SideToMove;
+        if (MainPosition.ApplyMoveText(move) == 0)
             return {-1, -1};
-        SideToMove ^= 1;
+        MainPosition.SideToMove ^= 1;
     }
     BookCount = 0;
     if (ProbeBook(mover, 0, 0) == 0)
@@ -147,7 +146,7 @@ TEST(PolyglotKey, ReproducesThePublishedExampleKeys) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.fen;
-        EXPECT_EQ(PolyglotKey(SideToMove), c.key) << c.fen;
+        EXPECT_EQ(PolyglotKey(MainPosition.SideToMove), c.key) << c.fen;
     }
 }
 

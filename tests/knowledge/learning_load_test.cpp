@@ -5,11 +5,10 @@
 
 #include "knowledge/bookrecord.h"
 #include "knowledge/learning.h"
-#include "position/movegen.h"
 #include "position/position.h"
-#include "position/setup.h"
 #include "search/search.h"
 #include "search/transtable.h"
+#include "shell/init.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
@@ -33,7 +32,7 @@ class LearningLoadTest : public testing::Test {
 void WriteLearnedPosition(int side, int16_t move, int16_t score, int8_t depth) {
     uint8_t bytes[2][LearnSlotSize] = {};
     WriteU32(bytes[0], 2);
-    EncodeLearnRecord(LearnRecord{PositionLock, PositionKey, score, depth,
+    EncodeLearnRecord(LearnRecord{MainPosition.PositionLock, MainPosition.PositionKey, score, depth,
                                   static_cast<uint8_t>(side), static_cast<uint16_t>(move), 0},
                       bytes[1]);
     std::FILE* file = std::fopen(LearnFileName, "wb");
@@ -51,7 +50,7 @@ TEST_F(LearningLoadTest, RecordsBecomeProtectedEntriesOfTheirSidesTable) {
     EXPECT_EQ(LearningOn, 1);
     EXPECT_EQ(TransUsed, 1u);
     const TransEntry& e = TransSlot(Black);
-    EXPECT_EQ(e.lock, PositionLock);
+    EXPECT_EQ(e.lock, MainPosition.PositionLock);
     EXPECT_EQ(e.move, a7a6);
     EXPECT_EQ(e.score, -23);
     EXPECT_EQ(e.depth, -56);
@@ -65,18 +64,18 @@ TEST_F(LearningLoadTest, RecordsBecomeProtectedEntriesOfTheirSidesTable) {
     ASSERT_TRUE(LoadFen(AfterE4));
     EXPECT_EQ(TransSlot(Black).age, LearnedAge);
     SetOption("Clear", "");
-    EXPECT_EQ(TransSlot(Black).lock, PositionLock);
+    EXPECT_EQ(TransSlot(Black).lock, MainPosition.PositionLock);
     EXPECT_EQ(TransSlot(Black).age, LearnedAge);
     EXPECT_EQ(TransUsed, 1u);
 
     // The next search of the position tries the learned move first: it is the hash move.
     HashMove = TransSlot(Black).move;
-    GenerateMoves(Black);
-    int best = PlyMoveStart[1];
-    for (int i = PlyMoveStart[1]; i < PlyMoveStart[2]; ++i)
-        if (MoveStack[i].score > MoveStack[best].score)
+    MainPosition.GenerateMoves(Black, SearchOrderHints(Black));
+    int best = MainPosition.PlyMoveStart[1];
+    for (int i = MainPosition.PlyMoveStart[1]; i < MainPosition.PlyMoveStart[2]; ++i)
+        if (MainPosition.MoveStack[i].score > MainPosition.MoveStack[best].score)
             best = i;
-    EXPECT_EQ(Move16(MoveStack[best].from, MoveStack[best].to), a7a6);
+    EXPECT_EQ(Move16(MainPosition.MoveStack[best].from, MainPosition.MoveStack[best].to), a7a6);
     HashMove = 0;
 }
 

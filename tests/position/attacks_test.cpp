@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "position/attacks.h"
+#include "position/position.h"
 #include "position/test_positions.h"
 #include "support/load_fen.h"
 
@@ -43,8 +43,8 @@ TEST(SquareAttacked, SmallCases) {
     };
     for (const AttackCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
-        EXPECT_EQ(SquareAttacked(c.sq, c.by), c.attacked) << c.name;
-        EXPECT_EQ(AttackerCount(c.sq, c.by), c.count) << c.name;
+        EXPECT_EQ(MainPosition.SquareAttacked(c.sq, c.by), c.attacked) << c.name;
+        EXPECT_EQ(MainPosition.AttackerCount(c.sq, c.by), c.count) << c.name;
     }
 }
 
@@ -67,10 +67,10 @@ BoardAttacks AttacksByStepping(int sq, int by) {
                 continue;
             bool diagonal = df != 0 && dr != 0;
             for (int s = at(f + df, r + dr), n = 2; s >= 0; s = at(f + n * df, r + n * dr), ++n) {
-                if (SquareColor[s] == NoColor)
+                if (MainPosition.SquareColor[s] == NoColor)
                     continue;
-                if (SquareColor[s] == by) {
-                    int kind = Board[s];
+                if (MainPosition.SquareColor[s] == by) {
+                    int kind = MainPosition.Board[s];
                     if (kind == Queen || kind == (diagonal ? Bishop : Rook))
                         ++a.count;
                     if (kind == Queen)
@@ -79,20 +79,20 @@ BoardAttacks AttacksByStepping(int sq, int by) {
                 break;
             }
             int k = at(f + df, r + dr);
-            if (k >= 0 && SquareColor[k] == by && Board[k] == King)
+            if (k >= 0 && MainPosition.SquareColor[k] == by && MainPosition.Board[k] == King)
                 ++a.count;
         }
     const int jumps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                              {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (const auto& j : jumps) {
         int s = at(f + j[0], r + j[1]);
-        if (s >= 0 && SquareColor[s] == by && Board[s] == Knight)
+        if (s >= 0 && MainPosition.SquareColor[s] == by && MainPosition.Board[s] == Knight)
             ++a.count;
     }
     int pawnRank = by == White ? r - 1 : r + 1;
     for (int df : {-1, 1}) {
         int s = at(f + df, pawnRank);
-        if (s >= 0 && SquareColor[s] == by && Board[s] == Pawn)
+        if (s >= 0 && MainPosition.SquareColor[s] == by && MainPosition.Board[s] == Pawn)
             a.pawn = true;
     }
     return a;
@@ -105,9 +105,9 @@ TEST(SquareAttacked, AgreesWithBoardSteppingEverywhere) {
             for (int sq = 0; sq < 64; ++sq) {
                 BoardAttacks a = AttacksByStepping(sq, by);
                 SCOPED_TRACE(p.fen + " square " + std::to_string(sq) + " by " + std::to_string(by));
-                EXPECT_EQ(SquareAttacked(sq, by), a.count > 0 || a.pawn ? 1 : 0);
-                EXPECT_EQ(AttackerCount(sq, by), a.count);
-                EXPECT_EQ(QueenOnLine(sq, by), a.queenOnLine ? 1 : 0);
+                EXPECT_EQ(MainPosition.SquareAttacked(sq, by), a.count > 0 || a.pawn ? 1 : 0);
+                EXPECT_EQ(MainPosition.AttackerCount(sq, by), a.count);
+                EXPECT_EQ(MainPosition.QueenOnLine(sq, by), a.queenOnLine ? 1 : 0);
             }
     }
 }
@@ -126,7 +126,7 @@ TEST(SquareAttacked, AgreesWithBoardSteppingInSparsePositions) {
         for (int by = 0; by < 2; ++by)
             for (int sq = 0; sq < 64; ++sq) {
                 BoardAttacks a = AttacksByStepping(sq, by);
-                EXPECT_EQ(SquareAttacked(sq, by), a.count > 0 || a.pawn ? 1 : 0)
+                EXPECT_EQ(MainPosition.SquareAttacked(sq, by), a.count > 0 || a.pawn ? 1 : 0)
                     << fen << " square " << sq << " by " << by;
             }
     }
@@ -142,7 +142,7 @@ TEST(QueenOnLine, OnlyTheFirstPieceOfALineCounts) {
     };
     for (const AttackCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
-        EXPECT_EQ(QueenOnLine(c.sq, c.by), c.attacked) << c.name;
+        EXPECT_EQ(MainPosition.QueenOnLine(c.sq, c.by), c.attacked) << c.name;
     }
 }
 
@@ -198,7 +198,8 @@ TEST(MoveThreat, Cases) {
     };
     for (const ThreatCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
-        EXPECT_EQ(MoveThreat(c.sq, c.target, c.balance, c.mateTest), c.expected) << c.name;
+        EXPECT_EQ(MainPosition.MoveThreat(c.sq, c.target, c.balance, c.mateTest), c.expected)
+            << c.name;
     }
 }
 
@@ -227,7 +228,7 @@ TEST(WinnableValue, Cases) {
     };
     for (const WinCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
-        EXPECT_EQ(WinnableValue(c.sq, White), c.expected) << c.name;
+        EXPECT_EQ(MainPosition.WinnableValue(c.sq, White), c.expected) << c.name;
     }
 }
 

@@ -36,18 +36,19 @@ TEST(HashKeys, PositionKeysAreSumsOverThePieces) {
         ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
         Key key = 0, lock = 0, pawnKey = 0;
         for (int sq = 0; sq < 64; ++sq) {
-            if (SquareColor[sq] == NoColor)
+            if (MainPosition.SquareColor[sq] == NoColor)
                 continue;
-            const Key* parts = HashKeys[SquareColor[sq]][Board[sq] - 1][sq];
+            const Key* parts =
+                HashKeys[MainPosition.SquareColor[sq]][MainPosition.Board[sq] - 1][sq];
             key ^= parts[0];
             lock ^= parts[1];
-            if (Board[sq] == Pawn)
+            if (MainPosition.Board[sq] == Pawn)
                 pawnKey ^= parts[1];
         }
-        EXPECT_EQ(PositionKey, key) << p.fen;
-        EXPECT_EQ(PositionLock, lock) << p.fen;
-        EXPECT_EQ(PawnKey, pawnKey) << p.fen;
-        PositionKeys computed = ComputeKeys();
+        EXPECT_EQ(MainPosition.PositionKey, key) << p.fen;
+        EXPECT_EQ(MainPosition.PositionLock, lock) << p.fen;
+        EXPECT_EQ(MainPosition.PawnKey, pawnKey) << p.fen;
+        PositionKeys computed = MainPosition.ComputeKeys();
         EXPECT_EQ(computed.key, key) << p.fen;
         EXPECT_EQ(computed.lock, lock) << p.fen;
         EXPECT_EQ(computed.pawnKey, pawnKey) << p.fen;
@@ -61,12 +62,12 @@ TEST(HashKeys, IgnoreSideCastlingAndEnPassant) {
         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 2",
     };
     ASSERT_TRUE(LoadFen(fens[0]));
-    PositionKeys first{PositionKey, PositionLock, PawnKey};
+    PositionKeys first{MainPosition.PositionKey, MainPosition.PositionLock, MainPosition.PawnKey};
     for (const char* fen : fens) {
         ASSERT_TRUE(LoadFen(fen)) << fen;
-        EXPECT_EQ(PositionKey, first.key) << fen;
-        EXPECT_EQ(PositionLock, first.lock) << fen;
-        EXPECT_EQ(PawnKey, first.pawnKey) << fen;
+        EXPECT_EQ(MainPosition.PositionKey, first.key) << fen;
+        EXPECT_EQ(MainPosition.PositionLock, first.lock) << fen;
+        EXPECT_EQ(MainPosition.PawnKey, first.pawnKey) << fen;
     }
 }
 

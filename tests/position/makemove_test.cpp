@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "position/hashkeys.h"
-#include "position/makemove.h"
+#include "position/position.h"
 #include "position/test_positions.h"
-#include "position/validate.h"
 #include "support/load_fen.h"
 
 namespace tarvix {
@@ -32,13 +31,13 @@ std::vector<std::string> BothSidesOfReferencePositions() {
 }
 
 std::string KeyMismatch() {
-    PositionKeys keys = ComputeKeys();
+    PositionKeys keys = MainPosition.ComputeKeys();
     std::string out;
-    if (keys.key != PositionKey)
+    if (keys.key != MainPosition.PositionKey)
         out += "PositionKey differs from ComputeKeys(); ";
-    if (keys.lock != PositionLock)
+    if (keys.lock != MainPosition.PositionLock)
         out += "PositionLock differs from ComputeKeys(); ";
-    if (keys.pawnKey != PawnKey)
+    if (keys.pawnKey != MainPosition.PawnKey)
         out += "PawnKey differs from ComputeKeys(); ";
     return out;
 }
@@ -61,13 +60,13 @@ void CheckMadeMove(const PositionSnapshot& before, int side, const MoveEntry& m)
     const int victimSquare = enPassant ? (RankOf(m.to) == 5 ? m.to - 8 : m.to + 8) : m.to;
     const bool capture = before.squareColor[victimSquare] == opponent;
 
-    EXPECT_TRUE(PositionIsConsistent()) << name;
+    EXPECT_TRUE(MainPosition.IsConsistent()) << name;
     EXPECT_EQ(KeyMismatch(), "") << name;
     EXPECT_EQ(DerivedArraysMismatch(), "") << name;
 
     // The game record holds what the take-back needs.
-    ASSERT_EQ(GameMoveCount, before.gameMoveCount + 1) << name;
-    const GameRecordEntry& r = GameRecord[GameMoveCount];
+    ASSERT_EQ(MainPosition.GameMoveCount, before.gameMoveCount + 1) << name;
+    const GameRecordEntry& r = MainPosition.GameRecord[MainPosition.GameMoveCount];
     EXPECT_EQ(r.move, Move16(m.from, m.to)) << name;
     EXPECT_EQ(r.flags, static_cast<uint32_t>(m.flags)) << name;
     EXPECT_EQ(r.key, before.positionKey) << name;
@@ -84,12 +83,12 @@ void CheckMadeMove(const PositionSnapshot& before, int side, const MoveEntry& m)
     }
 
     // Pieces on the board.
-    EXPECT_EQ(Board[m.from], NoPiece) << name;
-    EXPECT_EQ(SquareColor[m.from], NoColor) << name;
-    EXPECT_EQ(Board[m.to], promotion ? (m.flags & 7) : before.board[m.from]) << name;
-    EXPECT_EQ(SquareColor[m.to], side) << name;
+    EXPECT_EQ(MainPosition.Board[m.from], NoPiece) << name;
+    EXPECT_EQ(MainPosition.SquareColor[m.from], NoColor) << name;
+    EXPECT_EQ(MainPosition.Board[m.to], promotion ? (m.flags & 7) : before.board[m.from]) << name;
+    EXPECT_EQ(MainPosition.SquareColor[m.to], side) << name;
     if (enPassant) {
-        EXPECT_EQ(SquareColor[victimSquare], NoColor) << name;
+        EXPECT_EQ(MainPosition.SquareColor[victimSquare], NoColor) << name;
     }
 
     // Square counts: a piece leaving a square and a capture on it count; en passant does not.
@@ -98,25 +97,27 @@ void CheckMadeMove(const PositionSnapshot& before, int side, const MoveEntry& m)
     if (castle) {
         ++counts[m.from];
         ++counts[m.to > m.from ? m.from + 3 : m.from - 4];
-        EXPECT_EQ(CastleDone[side], 1) << name;
+        EXPECT_EQ(MainPosition.CastleDone[side], 1) << name;
         int rookTo = m.to > m.from ? m.to - 1 : m.to + 1;
-        EXPECT_EQ(Board[rookTo], Rook) << name;
-        EXPECT_EQ(SquareColor[rookTo], side) << name;
+        EXPECT_EQ(MainPosition.Board[rookTo], Rook) << name;
+        EXPECT_EQ(MainPosition.SquareColor[rookTo], side) << name;
     } else if (!enPassant) {
         ++counts[m.from];
         if (capture)
             ++counts[m.to];
     }
     for (int sq = 0; sq < 64; ++sq)
-        EXPECT_EQ(SquareMoveCount[sq], counts[sq]) << name << " square " << sq;
+        EXPECT_EQ(MainPosition.SquareMoveCount[sq], counts[sq]) << name << " square " << sq;
 
     // Only pawn moves and captures are irreversible; only a double step leaves a target.
     bool irreversible = IsPawnMove(before, m) || capture;
-    EXPECT_EQ(LastIrreversible, irreversible ? GameMoveCount : before.lastIrreversible) << name;
+    EXPECT_EQ(MainPosition.LastIrreversible,
+              irreversible ? MainPosition.GameMoveCount : before.lastIrreversible)
+        << name;
     int expectedEp = -1;
     if (IsPawnMove(before, m) && (m.to == m.from + 16 || m.to == m.from - 16))
         expectedEp = (m.from + m.to) / 2;
-    EXPECT_EQ(EpSquare, expectedEp) << name;
+    EXPECT_EQ(MainPosition.EpSquare, expectedEp) << name;
 }
 
 TEST(MakeUnmake, EveryGeneratedMoveIsMadeAndTakenBack) {
@@ -124,13 +125,13 @@ TEST(MakeUnmake, EveryGeneratedMoveIsMadeAndTakenBack) {
         if (!LoadFen(fen.c_str()))
             continue;  // the side not to move would be in check
         SCOPED_TRACE(fen);
-        const int side = SideToMove;
+        const int side = MainPosition.SideToMove;
         for (const MoveEntry& m : GeneratedMoves(side)) {
             PositionSnapshot before = SnapshotPosition();
-            Make(side, m);
+            MainPosition.Make(side, m);
             CheckMadeMove(before, side, m);
             PositionSnapshot made = SnapshotPosition();
-            Unmake(side, m);
+            MainPosition.Unmake(side, m);
             EXPECT_EQ(DescribeDifferences(ExpectedAfterTakeBack(before, side, m),
                                           SnapshotPosition(), ListOrder::Exact),
                       "")
@@ -139,10 +140,10 @@ TEST(MakeUnmake, EveryGeneratedMoveIsMadeAndTakenBack) {
             // The root's check mark is not a move kind: the move plays the same with it.
             MoveEntry marked = m;
             marked.flags |= MoveFlagCheck;
-            Make(side, marked);
+            MainPosition.Make(side, marked);
             EXPECT_EQ(DescribeDifferences(made, SnapshotPosition(), ListOrder::Exact), "")
                 << MoveName(m) << " with the check mark";
-            Unmake(side, marked);
+            MainPosition.Unmake(side, marked);
             EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::AsSet), "")
                 << MoveName(m) << " with the check mark";
         }
@@ -159,7 +160,7 @@ TEST(MakeUnmake, RandomGamesUnwindToTheStartingPosition) {
         for (int game = 0; game < Games; ++game) {
             std::vector<MoveEntry> played;
             std::vector<PositionSnapshot> seen{SnapshotPosition()};
-            int side = SideToMove;
+            int side = MainPosition.SideToMove;
             for (int ply = 0; ply < Plies; ++ply) {
                 std::vector<MoveEntry> moves = GeneratedMoves(side);
                 std::shuffle(moves.begin(), moves.end(), random);
@@ -174,14 +175,14 @@ TEST(MakeUnmake, RandomGamesUnwindToTheStartingPosition) {
                 if (!moved)
                     break;  // mate or stalemate
                 ASSERT_EQ(KeyMismatch(), "") << "after " << MoveListText(played);
-                ASSERT_TRUE(PositionIsConsistent()) << "after " << MoveListText(played);
+                ASSERT_TRUE(MainPosition.IsConsistent()) << "after " << MoveListText(played);
                 ASSERT_EQ(DerivedArraysMismatch(), "") << "after " << MoveListText(played);
                 seen.push_back(SnapshotPosition());
                 side ^= 1;
             }
             while (!played.empty()) {
                 side ^= 1;
-                Unmake(side, played.back());
+                MainPosition.Unmake(side, played.back());
                 seen.pop_back();
                 ASSERT_EQ(DescribeDifferences(seen.back(), SnapshotPosition(), ListOrder::AsSet),
                           "")

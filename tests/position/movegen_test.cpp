@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "position/makemove.h"
-#include "position/movegen.h"
+#include "position/position.h"
 #include "position/test_positions.h"
 #include "search/search.h"
 #include "support/load_fen.h"
@@ -100,15 +99,15 @@ TEST(GenerateMoves, DeeperPlyAppendsAboveTheShallowerOne) {
     ASSERT_TRUE(LoadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     ClearOrderingState();
     std::vector<MoveEntry> first = GeneratedMoves(White);
-    ASSERT_EQ(PlyMoveStart[2] - PlyMoveStart[1], 20);
-    Ply = 2;
-    GenerateMoves(Black);
-    EXPECT_EQ(PlyMoveStart[2], PlyMoveStart[1] + 20);
-    EXPECT_EQ(PlyMoveStart[3] - PlyMoveStart[2], 20);
-    Ply = 1;
-    EXPECT_EQ(
-        Strip(std::vector<MoveEntry>(MoveStack + PlyMoveStart[1], MoveStack + PlyMoveStart[2])),
-        Strip(first));
+    ASSERT_EQ(MainPosition.PlyMoveStart[2] - MainPosition.PlyMoveStart[1], 20);
+    MainPosition.Ply = 2;
+    MainPosition.GenerateMoves(Black, SearchOrderHints(Black));
+    EXPECT_EQ(MainPosition.PlyMoveStart[2], MainPosition.PlyMoveStart[1] + 20);
+    EXPECT_EQ(MainPosition.PlyMoveStart[3] - MainPosition.PlyMoveStart[2], 20);
+    MainPosition.Ply = 1;
+    EXPECT_EQ(Strip(std::vector<MoveEntry>(MainPosition.MoveStack + MainPosition.PlyMoveStart[1],
+                                           MainPosition.MoveStack + MainPosition.PlyMoveStart[2])),
+              Strip(first));
 }
 
 // One move's score and flags, with the ordering memories given.
@@ -185,19 +184,19 @@ TEST_P(ScoreTest, FollowsTheOrderingRules) {
     const ScoreCase& c = GetParam();
     ASSERT_TRUE(LoadFen(c.fen));
     ClearOrderingState();
-    int side = SideToMove;
+    int side = MainPosition.SideToMove;
     int16_t m = Move16(c.from, c.to);
     (side == White ? HistoryWhite : HistoryBlack)[m] = c.historyOwn;
     (side == White ? HistoryBlack : HistoryWhite)[m] = c.historyOther;
     if (c.killer1)
-        Killer1[Ply] = m;
+        Killer1[MainPosition.Ply] = m;
     if (c.killer2)
-        Killer2[Ply] = m;
+        Killer2[MainPosition.Ply] = m;
     if (c.hashMove)
         HashMove = m;
     if (c.lastTo >= 0) {
-        GameMoveCount = 1;
-        GameRecord[1].move = Move16(c.lastTo ^ 8, c.lastTo);
+        MainPosition.GameMoveCount = 1;
+        MainPosition.GameRecord[1].move = Move16(c.lastTo ^ 8, c.lastTo);
     }
     std::vector<MoveEntry> moves = GeneratedMoves(side);
     const MoveEntry* found = Find(moves, c.from, c.to);
@@ -263,15 +262,15 @@ TEST(GenerateMoves, CastlingNeedsUnmovedPiecesEmptyAndSafeSquares) {
     for (const CastleCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
         ClearOrderingState();
-        int side = SideToMove;
+        int side = MainPosition.SideToMove;
         int king = KingHome[side];
         std::vector<MoveEntry> moves = GeneratedMoves(side);
         EXPECT_EQ(HasCastle(moves, king, king + 2), c.kingSide) << c.name;
         EXPECT_EQ(HasCastle(moves, king, king - 2), c.queenSide) << c.name;
-        EXPECT_EQ(CastleTest(side, king, king + 2), c.kingSide) << c.name;
-        EXPECT_EQ(CastleTest(side, king, king - 2), c.queenSide) << c.name;
-        EXPECT_EQ(Castle(side, king, king + 2, CastleCheck), c.kingSide) << c.name;
-        EXPECT_EQ(Castle(side, king, king - 2, CastleCheck), c.queenSide) << c.name;
+        EXPECT_EQ(MainPosition.CastleTest(side, king, king + 2), c.kingSide) << c.name;
+        EXPECT_EQ(MainPosition.CastleTest(side, king, king - 2), c.queenSide) << c.name;
+        EXPECT_EQ(MainPosition.Castle(side, king, king + 2, CastleCheck), c.kingSide) << c.name;
+        EXPECT_EQ(MainPosition.Castle(side, king, king - 2, CastleCheck), c.queenSide) << c.name;
     }
 }
 
@@ -291,11 +290,11 @@ TEST(GenerateMoves, CastlingRightIsLostForGoodOnceAPieceHasLeft) {
     ASSERT_TRUE(LoadFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
     ClearOrderingState();
     // Both king-side rooks step out and come back.
-    Make(White, Quiet(H1, H2));
-    Make(Black, Quiet(H8, H7));
-    Make(White, Quiet(H2, H1));
-    Make(Black, Quiet(H7, H8));
-    EXPECT_EQ(SquareMoveCount[H1], 1);
+    MainPosition.Make(White, Quiet(H1, H2));
+    MainPosition.Make(Black, Quiet(H8, H7));
+    MainPosition.Make(White, Quiet(H2, H1));
+    MainPosition.Make(Black, Quiet(H7, H8));
+    EXPECT_EQ(MainPosition.SquareMoveCount[H1], 1);
     std::vector<MoveEntry> white = GeneratedMoves(White);
     EXPECT_FALSE(HasCastle(white, E1, G1));
     EXPECT_TRUE(HasCastle(white, E1, C1));
@@ -304,9 +303,9 @@ TEST(GenerateMoves, CastlingRightIsLostForGoodOnceAPieceHasLeft) {
     EXPECT_TRUE(HasCastle(black, E8, C8));
 
     // The king walking out and back ends both.
-    Make(White, Quiet(E1, E2));
-    Make(Black, Quiet(A8, B8));
-    Make(White, Quiet(E2, E1));
+    MainPosition.Make(White, Quiet(E1, E2));
+    MainPosition.Make(Black, Quiet(A8, B8));
+    MainPosition.Make(White, Quiet(E2, E1));
     white = GeneratedMoves(White);
     EXPECT_FALSE(HasCastle(white, E1, G1));
     EXPECT_FALSE(HasCastle(white, E1, C1));
@@ -314,11 +313,11 @@ TEST(GenerateMoves, CastlingRightIsLostForGoodOnceAPieceHasLeft) {
     // A rook taken on its home square leaves a count there, so a rook arriving later cannot castle.
     ASSERT_TRUE(LoadFen("rr2k3/8/8/8/8/8/8/R3K3 w Qq - 0 1"));
     EXPECT_FALSE(HasCastle(GeneratedMoves(Black), E8, C8));  // b8 is occupied
-    Make(White, Capture(A1, A8));
-    EXPECT_EQ(SquareMoveCount[A8], 1);
-    EXPECT_EQ(SquareMoveCount[A1], 1);
-    Make(Black, Capture(B8, A8));
-    EXPECT_EQ(SquareMoveCount[A8], 2);
+    MainPosition.Make(White, Capture(A1, A8));
+    EXPECT_EQ(MainPosition.SquareMoveCount[A8], 1);
+    EXPECT_EQ(MainPosition.SquareMoveCount[A1], 1);
+    MainPosition.Make(Black, Capture(B8, A8));
+    EXPECT_EQ(MainPosition.SquareMoveCount[A8], 2);
     EXPECT_FALSE(HasCastle(GeneratedMoves(Black), E8, C8));
 
     // After castling, CastleDone stops any further attempt even with the squares restored.
@@ -327,11 +326,11 @@ TEST(GenerateMoves, CastlingRightIsLostForGoodOnceAPieceHasLeft) {
     const MoveEntry* castle = Find(white, E1, G1);
     ASSERT_NE(castle, nullptr);
     MoveEntry played = *castle;
-    Make(White, played);
-    EXPECT_EQ(CastleDone[White], 1);
-    Unmake(White, played);
-    EXPECT_EQ(CastleDone[White], 0);
-    CastleDone[White] = 1;
+    MainPosition.Make(White, played);
+    EXPECT_EQ(MainPosition.CastleDone[White], 1);
+    MainPosition.Unmake(White, played);
+    EXPECT_EQ(MainPosition.CastleDone[White], 0);
+    MainPosition.CastleDone[White] = 1;
     white = GeneratedMoves(White);
     EXPECT_FALSE(HasCastle(white, E1, G1));
     EXPECT_FALSE(HasCastle(white, E1, C1));
@@ -356,7 +355,7 @@ TEST(GenerateMoves, EnPassantOnlyFromAnAdjacentPawn) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.name;
         ClearOrderingState();
         std::vector<std::string> found;
-        for (const MoveEntry& m : GeneratedMoves(SideToMove)) {
+        for (const MoveEntry& m : GeneratedMoves(MainPosition.SideToMove)) {
             if ((m.flags & ~MoveFlagAdvance) == MoveFlagEnPassant) {
                 found.push_back(MoveName(m).substr(0, 4));
                 EXPECT_EQ(m.score, 0) << c.name;
@@ -370,14 +369,14 @@ TEST(GenerateMoves, EnPassantOnlyFromAnAdjacentPawn) {
 // own constants; the full list (tested by the perft counts) is the reference here.
 std::vector<Expected> TacticalFromFullList(int side, bool quietChecks) {
     const int opponent = side ^ 1;
-    const int king = PieceList[opponent][0];
-    const int lastTo = GameRecord[GameMoveCount].move & 63;
+    const int king = MainPosition.PieceList[opponent][0];
+    const int lastTo = MainPosition.GameRecord[MainPosition.GameMoveCount].move & 63;
     std::vector<Expected> out;
     for (const MoveEntry& m : GeneratedMoves(side)) {
-        const int mover = Board[m.from];
-        const int victim = Board[m.to];
+        const int mover = MainPosition.Board[m.from];
+        const int victim = MainPosition.Board[m.to];
         const int bonus = m.to == lastTo ? 50 : 0;
-        const bool capture = SquareColor[m.to] == opponent;
+        const bool capture = MainPosition.SquareColor[m.to] == opponent;
         const bool lastRanks = RankOf(m.to) == 0 || RankOf(m.to) == 7;
         const bool nextToLast = RankOf(m.to) == 1 || RankOf(m.to) == 6;
         if (m.flags == MoveFlagCastle)
@@ -385,7 +384,8 @@ std::vector<Expected> TacticalFromFullList(int side, bool quietChecks) {
         if (mover != Pawn) {
             if (capture) {
                 out.push_back({m.from, m.to, MoveFlagCapture, OrderValue[victim] - mover + bonus});
-            } else if (quietChecks && mover != King && PawnAttackCount[opponent][m.to] == 0) {
+            } else if (quietChecks && mover != King
+                       && MainPosition.PawnAttackCount[opponent][m.to] == 0) {
                 bool file = FileOf(m.to) == FileOf(king), rank = RankOf(m.to) == RankOf(king);
                 bool diagonal = FileOf(m.to) - RankOf(m.to) == FileOf(king) - RankOf(king)
                                 || FileOf(m.to) + RankOf(m.to) == FileOf(king) + RankOf(king);
@@ -430,11 +430,11 @@ TEST(GenerateTactical, CapturesPromotionsAdvancesAndQuietChecksInGenerationOrder
             ClearOrderingState();
             SCOPED_TRACE(fen + (side == White ? " white" : " black"));
             std::vector<Expected> expected = TacticalFromFullList(side, false);
-            std::vector<Expected> captures = Strip(Generated(GenerateCaptures, side));
+            std::vector<Expected> captures = Strip(Generated(&Position::GenerateCaptures, side));
             EXPECT_EQ(captures, expected) << "GenerateCaptures\nexpected " << Describe(expected)
                                           << "\nactual   " << Describe(captures);
             expected = TacticalFromFullList(side, true);
-            std::vector<Expected> tactical = Strip(Generated(GenerateTactical, side));
+            std::vector<Expected> tactical = Strip(Generated(&Position::GenerateTactical, side));
             EXPECT_EQ(tactical, expected) << "GenerateTactical\nexpected " << Describe(expected)
                                           << "\nactual   " << Describe(tactical);
         }
@@ -446,12 +446,12 @@ TEST(GenerateTactical, HashMoveScoresHighest) {
     ClearOrderingState();
     HashMove = Move16(D1, D5);
     const MoveEntry* capture = nullptr;
-    std::vector<MoveEntry> moves = Generated(GenerateCaptures, White);
+    std::vector<MoveEntry> moves = Generated(&Position::GenerateCaptures, White);
     capture = Find(moves, D1, D5);
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(capture->score, 5000);
     HashMove = Move16(D1, H5);
-    moves = Generated(GenerateTactical, White);
+    moves = Generated(&Position::GenerateTactical, White);
     const MoveEntry* check = Find(moves, D1, H5);
     ASSERT_NE(check, nullptr) << "h5 lies on the king's diagonal";
     EXPECT_EQ(check->score, 5000);

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "position/notation.h"
-#include "search/search.h"
+#include "position/position.h"
 #include "support/load_fen.h"
 
 namespace tarvix {
@@ -51,21 +50,21 @@ TEST(FormatMove, WritesTheFourSpellings) {
                             MoveTextShortFile};
     for (const FormatCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen));
-        FormatMove(c.from, c.to, c.flags);
+        MainPosition.FormatMove(c.from, c.to, c.flags);
         for (int i = 0; i < 4; ++i)
-            EXPECT_STREQ(MoveText + offsets[i], c.texts[i])
+            EXPECT_STREQ(MainPosition.MoveText + offsets[i], c.texts[i])
                 << "text " << i << " of " << c.texts[0] << " flags " << c.flags;
     }
 }
 
 TEST(FormatMove, SameSquaresClearTheShortTextsOnly) {
     ASSERT_TRUE(LoadFen(StartFen));
-    FormatMove(G1, F3, MoveFlagQuiet);
-    FormatMove(E1, E1, 0);
-    EXPECT_STREQ(MoveText + MoveTextCoordinate, "g1f3");
-    EXPECT_STREQ(MoveText + MoveTextShort, "");
-    EXPECT_STREQ(MoveText + MoveTextShortRank, "");
-    EXPECT_STREQ(MoveText + MoveTextShortFile, "");
+    MainPosition.FormatMove(G1, F3, MoveFlagQuiet);
+    MainPosition.FormatMove(E1, E1, 0);
+    EXPECT_STREQ(MainPosition.MoveText + MoveTextCoordinate, "g1f3");
+    EXPECT_STREQ(MainPosition.MoveText + MoveTextShort, "");
+    EXPECT_STREQ(MainPosition.MoveText + MoveTextShortRank, "");
+    EXPECT_STREQ(MainPosition.MoveText + MoveTextShortFile, "");
 }
 
 struct ApplyCase {
@@ -115,57 +114,40 @@ TEST(ApplyMoveText, PlaysTheFirstMoveWithAMatchingText) {
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " \"" + c.text + "\"");
         ASSERT_TRUE(LoadFen(c.fen));
-        TransAge = 0;
         PositionSnapshot before = SnapshotPosition();
-        int result = ApplyMoveText(c.text);
-        EXPECT_EQ(Ply, 1);
+        int result = MainPosition.ApplyMoveText(c.text);
+        EXPECT_EQ(MainPosition.Ply, 1);
         if (c.from < 0) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::Exact), "");
-            EXPECT_EQ(TransAge, 0);
             continue;
         }
         ASSERT_EQ(result, 1);
-        EXPECT_EQ(Board[c.from], NoPiece);
-        EXPECT_EQ(Board[c.to], c.kind);
-        EXPECT_EQ(SquareColor[c.to], before.sideToMove);
-        EXPECT_EQ(GameMoveCount, 1);
-        EXPECT_EQ(GameRecord[1].move, Move16(c.from, c.to));
-        EXPECT_EQ(SideToMove, before.sideToMove);  // the caller switches sides
-        EXPECT_EQ(TransAge, 1);
+        EXPECT_EQ(MainPosition.Board[c.from], NoPiece);
+        EXPECT_EQ(MainPosition.Board[c.to], c.kind);
+        EXPECT_EQ(MainPosition.SquareColor[c.to], before.sideToMove);
+        EXPECT_EQ(MainPosition.GameMoveCount, 1);
+        EXPECT_EQ(MainPosition.GameRecord[1].move, Move16(c.from, c.to));
+        EXPECT_EQ(MainPosition.SideToMove, before.sideToMove);  // the caller switches sides
     }
     // Castling through the text moves the rook too.
     ASSERT_TRUE(LoadFen(CastleFen));
-    ASSERT_EQ(ApplyMoveText("O-O-O"), 1);
-    EXPECT_EQ(Board[D1], Rook);
-    EXPECT_EQ(Board[A1], NoPiece);
-    EXPECT_EQ(CastleDone[White], 1);
+    ASSERT_EQ(MainPosition.ApplyMoveText("O-O-O"), 1);
+    EXPECT_EQ(MainPosition.Board[D1], Rook);
+    EXPECT_EQ(MainPosition.Board[A1], NoPiece);
+    EXPECT_EQ(MainPosition.CastleDone[White], 1);
 }
 
 TEST(ApplyMoveText, StopsShortOfTheEndOfTheGameRecord) {
     // The search from the position reached needs record entries for its own moves.
     ASSERT_TRUE(LoadFen(StartFen));
-    GameMoveCount = GameRecordSize - GameRecordSearchRoom - 1;
-    EXPECT_EQ(ApplyMoveText("e2e4"), 1);
+    MainPosition.GameMoveCount = GameRecordSize - GameRecordSearchRoom - 1;
+    EXPECT_EQ(MainPosition.ApplyMoveText("e2e4"), 1);
     ASSERT_TRUE(LoadFen(StartFen));
-    GameMoveCount = GameRecordSize - GameRecordSearchRoom;
+    MainPosition.GameMoveCount = GameRecordSize - GameRecordSearchRoom;
     PositionSnapshot before = SnapshotPosition();
-    EXPECT_EQ(ApplyMoveText("e2e4"), 0);
+    EXPECT_EQ(MainPosition.ApplyMoveText("e2e4"), 0);
     EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::Exact), "");
-}
-
-TEST(ApplyMoveText, AgeAdvancesPerMoveAndStopsAt251) {
-    ASSERT_TRUE(LoadFen(StartFen));
-    EXPECT_EQ(TransAge, 0);
-    TransAge = 249;
-    const char* moves[] = {"e2e4", "e7e5", "g1f3", "b8c6"};
-    const int ages[] = {250, 251, 251, 251};
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(ApplyMoveText(moves[i]), 1) << moves[i];
-        EXPECT_EQ(TransAge, ages[i]) << moves[i];
-        SideToMove ^= 1;
-    }
-    EXPECT_EQ(GameMoveCount, 4);
 }
 
 }  // namespace

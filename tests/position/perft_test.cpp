@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "position/attacks.h"
 #include "position/hashkeys.h"
-#include "position/makemove.h"
-#include "position/perft.h"
+#include "position/position.h"
 #include "position/test_positions.h"
-#include "position/validate.h"
 #include "support/load_fen.h"
 
 namespace tarvix {
@@ -47,7 +44,7 @@ TEST(PerftData, HoldsTheSixReferencePositions) {
     for (const PerftPosition& p : positions) {
         EXPECT_GE(p.counts.size(), 5u) << p.fen;
         ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
-        EXPECT_EQ(Perft(SideToMove, 0), 1u) << p.fen;
+        EXPECT_EQ(MainPosition.Perft(MainPosition.SideToMove, 0), 1u) << p.fen;
     }
 }
 
@@ -61,10 +58,11 @@ TEST_P(PerftTest, MatchesReferenceCount) {
         GTEST_SKIP() << "set TARVIX_SLOW=1 to count " << expected << " leaves";
     ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
     PositionSnapshot before = SnapshotPosition();
-    Ply = 1;
-    EXPECT_EQ(Perft(SideToMove, depth), expected) << p.fen << " depth " << depth;
-    EXPECT_EQ(Ply, 1);
-    EXPECT_TRUE(PositionIsConsistent());
+    MainPosition.Ply = 1;
+    EXPECT_EQ(MainPosition.Perft(MainPosition.SideToMove, depth), expected)
+        << p.fen << " depth " << depth;
+    EXPECT_EQ(MainPosition.Ply, 1);
+    EXPECT_TRUE(MainPosition.IsConsistent());
     EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::AsSet), "");
 }
 
@@ -84,21 +82,21 @@ class CheckedWalk {
         uint64_t leaves = 0;
         for (const MoveEntry& m : GeneratedMoves(side)) {
             PositionSnapshot before = SnapshotPosition();
-            Make(side, m);
+            MainPosition.Make(side, m);
             path_.push_back(m);
             CheckNode("after making");
             // Captures taken back below this node may reorder the lists; the exact order is then
             // no longer that of before.
             ListOrder order = ListOrder::Exact;
-            if (!InCheck(side) && failure_.empty()) {
+            if (!MainPosition.InCheck(side) && failure_.empty()) {
                 PositionSnapshot made = SnapshotPosition();
-                ++Ply;
+                ++MainPosition.Ply;
                 leaves += Walk(side ^ 1, depth - 1);
-                --Ply;
+                --MainPosition.Ply;
                 if (!DescribeDifferences(made, SnapshotPosition(), ListOrder::Exact).empty())
                     order = ListOrder::AsSet;
             }
-            Unmake(side, m);
+            MainPosition.Unmake(side, m);
             if (failure_.empty()) {
                 std::string diff = DescribeDifferences(ExpectedAfterTakeBack(before, side, m),
                                                        SnapshotPosition(), order);
@@ -119,10 +117,11 @@ class CheckedWalk {
     void CheckNode(const char* when) {
         if (!failure_.empty())
             return;
-        if (!PositionIsConsistent())
+        if (!MainPosition.IsConsistent())
             Fail(when, "PositionIsConsistent() is false\n");
-        PositionKeys keys = ComputeKeys();
-        if (keys.key != PositionKey || keys.lock != PositionLock || keys.pawnKey != PawnKey)
+        PositionKeys keys = MainPosition.ComputeKeys();
+        if (keys.key != MainPosition.PositionKey || keys.lock != MainPosition.PositionLock
+            || keys.pawnKey != MainPosition.PawnKey)
             Fail(when, "incremental keys differ from ComputeKeys()\n");
         std::string derived = DerivedArraysMismatch();
         if (!derived.empty())
@@ -146,7 +145,7 @@ TEST(PerftWalk, PositionStaysConsistentAtEveryNode) {
             ++depth;
         ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
         CheckedWalk walk;
-        uint64_t leaves = walk.Walk(SideToMove, depth);
+        uint64_t leaves = walk.Walk(MainPosition.SideToMove, depth);
         ASSERT_EQ(walk.Failure(), "") << p.fen;
         EXPECT_EQ(leaves, p.counts[depth - 1]) << p.fen << " depth " << depth;
     }

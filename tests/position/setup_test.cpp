@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "eval/eval.h"
-#include "position/notation.h"
-#include "position/setup.h"
+#include "position/position.h"
 #include "position/test_positions.h"
-#include "position/validate.h"
 #include "search/search.h"
+#include "shell/init.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
 
@@ -27,7 +26,7 @@ constexpr const char* Kiwipete =
 int SetupExact(const std::string& text, const char** reason = nullptr) {
     std::unique_ptr<char[]> copy(new char[text.size() + 1]);
     memcpy(copy.get(), text.c_str(), text.size() + 1);
-    return SetupPosition(copy.get(), reason);
+    return MainPosition.SetupPosition(copy.get(), reason);
 }
 
 TEST(SetupPosition, KingAndRookWithTheKingSideRight) {
@@ -35,18 +34,18 @@ TEST(SetupPosition, KingAndRookWithTheKingSideRight) {
     for (int sq = 0; sq < 64; ++sq) {
         int kind = sq == E1 || sq == E8 ? King : sq == H1 ? Rook : NoPiece;
         int color = sq == E8 ? Black : kind != NoPiece ? White : NoColor;
-        EXPECT_EQ(Board[sq], kind) << sq;
-        EXPECT_EQ(SquareColor[sq], color) << sq;
+        EXPECT_EQ(MainPosition.Board[sq], kind) << sq;
+        EXPECT_EQ(MainPosition.SquareColor[sq], color) << sq;
         int moved = sq == A1 || sq == A8 || sq == H8 ? 1 : 0;
-        EXPECT_EQ(SquareMoveCount[sq], moved) << sq;
+        EXPECT_EQ(MainPosition.SquareMoveCount[sq], moved) << sq;
     }
-    EXPECT_EQ(SideToMove, White);
-    EXPECT_EQ(EpSquare, -1);
-    EXPECT_EQ(PieceLast[White], 1);
-    EXPECT_EQ(PieceLast[Black], 0);
-    EXPECT_EQ(PieceList[White][0], E1);
-    EXPECT_EQ(PieceList[White][1], H1);
-    EXPECT_EQ(PieceList[Black][0], E8);
+    EXPECT_EQ(MainPosition.SideToMove, White);
+    EXPECT_EQ(MainPosition.EpSquare, -1);
+    EXPECT_EQ(MainPosition.PieceLast[White], 1);
+    EXPECT_EQ(MainPosition.PieceLast[Black], 0);
+    EXPECT_EQ(MainPosition.PieceList[White][0], E1);
+    EXPECT_EQ(MainPosition.PieceList[White][1], H1);
+    EXPECT_EQ(MainPosition.PieceList[Black][0], E8);
 }
 
 TEST(SetupPosition, CastlingAndEnPassantFields) {
@@ -68,11 +67,12 @@ TEST(SetupPosition, CastlingAndEnPassantFields) {
     };
     for (const FieldCase& c : cases) {
         ASSERT_TRUE(LoadFen(c.fen)) << c.fen;
-        EXPECT_EQ(SideToMove, c.side) << c.fen;
-        EXPECT_EQ(EpSquare, c.epSquare) << c.fen;
+        EXPECT_EQ(MainPosition.SideToMove, c.side) << c.fen;
+        EXPECT_EQ(MainPosition.EpSquare, c.epSquare) << c.fen;
         const int corners[4] = {A1, H1, A8, H8};
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(SquareMoveCount[corners[i]], c.moved[i]) << c.fen << " corner " << i;
+            EXPECT_EQ(MainPosition.SquareMoveCount[corners[i]], c.moved[i])
+                << c.fen << " corner " << i;
     }
 }
 
@@ -85,17 +85,17 @@ TEST(SetupPosition, DerivesListsCountsAndKeysInSquareOrder) {
     for (const std::string& fen : fens) {
         SCOPED_TRACE(fen);
         ASSERT_TRUE(LoadFen(fen.c_str()));
-        EXPECT_TRUE(PositionIsConsistent());
-        EXPECT_EQ(GameMoveCount, 0);
-        EXPECT_EQ(LastIrreversible, 0);
+        EXPECT_TRUE(MainPosition.IsConsistent());
+        EXPECT_EQ(MainPosition.GameMoveCount, 0);
+        EXPECT_EQ(MainPosition.LastIrreversible, 0);
         for (int side = 0; side < 2; ++side) {
             std::vector<int> pieces, pawns;
             int king = -1, material = 0, pieceMaterial = 0;
             int fileCount[8] = {}, rankSum[8] = {}, attacks[64] = {};
             for (int sq = 0; sq < 64; ++sq) {
-                if (SquareColor[sq] != side)
+                if (MainPosition.SquareColor[sq] != side)
                     continue;
-                int kind = Board[sq];
+                int kind = MainPosition.Board[sq];
                 material += values[kind];
                 if (kind == Pawn) {
                     pawns.push_back(sq);
@@ -114,27 +114,27 @@ TEST(SetupPosition, DerivesListsCountsAndKeysInSquareOrder) {
                     pieceMaterial += values[kind];
                 }
             }
-            EXPECT_EQ(PieceList[side][0], king);
-            EXPECT_EQ(PieceIndex[king], 0);
-            ASSERT_EQ(PieceLast[side], static_cast<int>(pieces.size()));
+            EXPECT_EQ(MainPosition.PieceList[side][0], king);
+            EXPECT_EQ(MainPosition.PieceIndex[king], 0);
+            ASSERT_EQ(MainPosition.PieceLast[side], static_cast<int>(pieces.size()));
             for (size_t i = 0; i < pieces.size(); ++i) {
-                EXPECT_EQ(PieceList[side][i + 1], pieces[i]) << "entry " << i + 1;
-                EXPECT_EQ(PieceIndex[pieces[i]], static_cast<int>(i + 1));
+                EXPECT_EQ(MainPosition.PieceList[side][i + 1], pieces[i]) << "entry " << i + 1;
+                EXPECT_EQ(MainPosition.PieceIndex[pieces[i]], static_cast<int>(i + 1));
             }
-            ASSERT_EQ(PawnCount[side], static_cast<int>(pawns.size()));
+            ASSERT_EQ(MainPosition.PawnCount[side], static_cast<int>(pawns.size()));
             for (size_t i = 0; i < pawns.size(); ++i) {
-                EXPECT_EQ(PawnList[side][i + 1], pawns[i]) << "entry " << i + 1;
-                EXPECT_EQ(PieceIndex[pawns[i]], static_cast<int>(i + 1));
+                EXPECT_EQ(MainPosition.PawnList[side][i + 1], pawns[i]) << "entry " << i + 1;
+                EXPECT_EQ(MainPosition.PieceIndex[pawns[i]], static_cast<int>(i + 1));
             }
-            EXPECT_EQ(Material[side], material);
-            EXPECT_EQ(PieceMaterial[side], pieceMaterial);
+            EXPECT_EQ(MainPosition.Material[side], material);
+            EXPECT_EQ(MainPosition.PieceMaterial[side], pieceMaterial);
             for (int f = 0; f < 8; ++f) {
-                EXPECT_EQ(PawnFileCount[side][f], fileCount[f]) << "file " << f;
-                EXPECT_EQ(PawnFileRankSum[side][f], rankSum[f]) << "file " << f;
+                EXPECT_EQ(MainPosition.PawnFileCount[side][f], fileCount[f]) << "file " << f;
+                EXPECT_EQ(MainPosition.PawnFileRankSum[side][f], rankSum[f]) << "file " << f;
             }
             for (int sq = 0; sq < 64; ++sq)
-                EXPECT_EQ(PawnAttackCount[side][sq], attacks[sq]) << "square " << sq;
-            EXPECT_EQ(CastleDone[side], 0);
+                EXPECT_EQ(MainPosition.PawnAttackCount[side][sq], attacks[sq]) << "square " << sq;
+            EXPECT_EQ(MainPosition.CastleDone[side], 0);
         }
     }
 }
@@ -142,12 +142,12 @@ TEST(SetupPosition, DerivesListsCountsAndKeysInSquareOrder) {
 TEST(NewGame, SetsTheStartPositionAndPieceValues) {
     // Start from a game in progress: moved pieces, castling done, a record entry written.
     ASSERT_TRUE(LoadFen(Kiwipete));
-    ASSERT_EQ(ApplyMoveText("e1g1"), 1);
+    ASSERT_EQ(MainPosition.ApplyMoveText("e1g1"), 1);
     NewGame();
     PositionSnapshot fresh = SnapshotPosition();
     EXPECT_EQ(fresh.epSquare, 0);
     EXPECT_EQ(fresh.gameMoveCount, 0);
-    EXPECT_TRUE(PositionIsConsistent());
+    EXPECT_TRUE(MainPosition.IsConsistent());
     ASSERT_TRUE(LoadFen(StartFen));
     PositionSnapshot fromFen = SnapshotPosition();
     fromFen.epSquare = 0;  // "-" is stored as -1, a new game starts with 0; both mean none
@@ -175,8 +175,8 @@ TEST(NewGame, SetsTheStartPositionAndPieceValues) {
 
 TEST(NewGame, ResetsTheGameAndSearchState) {
     ASSERT_TRUE(LoadFen(Kiwipete));
-    ASSERT_EQ(ApplyMoveText("e1g1"), 1);
-    SideToMove = Black;
+    ASSERT_EQ(MainPosition.ApplyMoveText("e1g1"), 1);
+    MainPosition.SideToMove = Black;
     QuitFlag = 1;
     Pondering = 1;
     TransAge = 77;
@@ -190,12 +190,12 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     GameOver = 1;
     PonderMove = 100;
     MaxDepth = 0;
-    MoveStack[5] = {E2, E4, 77, MoveFlagQuiet};
-    MoveStack[MoveStackSize - 1] = {E2, E4, 77, MoveFlagQuiet};
+    MainPosition.MoveStack[5] = {E2, E4, 77, MoveFlagQuiet};
+    MainPosition.MoveStack[MoveStackSize - 1] = {E2, E4, 77, MoveFlagQuiet};
     TransTable[0][0].age = 9;
     TransTable[1][TransMask].age = 9;
     NewGame();
-    EXPECT_EQ(SideToMove, White);
+    EXPECT_EQ(MainPosition.SideToMove, White);
     EXPECT_EQ(QuitFlag, 0);
     EXPECT_EQ(Pondering, 0);
     EXPECT_EQ(TransAge, 0);
@@ -210,19 +210,19 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     EXPECT_EQ(PonderMove, 0);
     EXPECT_EQ(MaxDepth, 50);
     for (int i : {5, MoveStackSize - 1}) {
-        EXPECT_EQ(MoveStack[i].from, 0) << i;
-        EXPECT_EQ(MoveStack[i].to, 0) << i;
-        EXPECT_EQ(MoveStack[i].score, 0) << i;
-        EXPECT_EQ(MoveStack[i].flags, 0) << i;
+        EXPECT_EQ(MainPosition.MoveStack[i].from, 0) << i;
+        EXPECT_EQ(MainPosition.MoveStack[i].to, 0) << i;
+        EXPECT_EQ(MainPosition.MoveStack[i].score, 0) << i;
+        EXPECT_EQ(MainPosition.MoveStack[i].flags, 0) << i;
     }
     EXPECT_EQ(TransTable[0][0].age, 0);
     EXPECT_EQ(TransTable[1][TransMask].age, 0);
-    EXPECT_EQ(GameMoveCount, 0);
-    EXPECT_EQ(LastIrreversible, 0);
-    EXPECT_EQ(CastleDone[White], 0);
-    EXPECT_EQ(EpSquare, 0);
+    EXPECT_EQ(MainPosition.GameMoveCount, 0);
+    EXPECT_EQ(MainPosition.LastIrreversible, 0);
+    EXPECT_EQ(MainPosition.CastleDone[White], 0);
+    EXPECT_EQ(MainPosition.EpSquare, 0);
     for (int sq = 0; sq < 64; ++sq)
-        EXPECT_EQ(SquareMoveCount[sq], 0) << sq;
+        EXPECT_EQ(MainPosition.SquareMoveCount[sq], 0) << sq;
     // A depth limit already set is kept.
     MaxDepth = 7;
     NewGame();
@@ -240,8 +240,8 @@ TEST(SetupPosition, AcceptsWhatAFenMayLeaveOut) {
     };
     for (const char* fen : fens) {
         EXPECT_TRUE(LoadFen(fen)) << fen;
-        EXPECT_EQ(GameMoveCount, 0) << fen;
-        EXPECT_EQ(LastIrreversible, 0) << fen;
+        EXPECT_EQ(MainPosition.GameMoveCount, 0) << fen;
+        EXPECT_EQ(MainPosition.LastIrreversible, 0) << fen;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(SetupPosition, RejectsBrokenFensAndKeepsThePosition) {
         EXPECT_EQ(SetupExact(std::string("setboard ") + fen, &reason), 0);
         EXPECT_NE(reason, nullptr);
         EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::Exact), "");
-        EXPECT_TRUE(PositionIsConsistent());
+        EXPECT_TRUE(MainPosition.IsConsistent());
     }
     // Shorter than the "setboard " prefix itself.
     for (const char* text : {"", "setboard", "set"}) {
@@ -310,7 +310,7 @@ TEST(SetupPosition, OverlongTextStaysWithinTheBoardAndTheText) {
         ASSERT_TRUE(LoadFen(Kiwipete));
         PositionSnapshot before = SnapshotPosition();
         int result = SetupExact(text);
-        EXPECT_TRUE(PositionIsConsistent()) << text.substr(0, 60);
+        EXPECT_TRUE(MainPosition.IsConsistent()) << text.substr(0, 60);
         if (result == 0) {
             EXPECT_EQ(DescribeDifferences(before, SnapshotPosition(), ListOrder::Exact), "")
                 << text.substr(0, 60);

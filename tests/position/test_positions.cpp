@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
+#include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 
@@ -49,19 +48,21 @@ const std::vector<PerftPosition>& PerftPositions() {
     return positions;
 }
 
-std::vector<MoveEntry> Generated(void (*generator)(int), int side) {
-    generator(side);
-    return std::vector<MoveEntry>(MoveStack + PlyMoveStart[Ply], MoveStack + PlyMoveStart[Ply + 1]);
+std::vector<MoveEntry> Generated(Generator generator, int side) {
+    (MainPosition.*generator)(side, SearchOrderHints(side));
+    return std::vector<MoveEntry>(
+        MainPosition.MoveStack + MainPosition.PlyMoveStart[MainPosition.Ply],
+        MainPosition.MoveStack + MainPosition.PlyMoveStart[MainPosition.Ply + 1]);
 }
 
 std::vector<MoveEntry> GeneratedMoves(int side) {
-    return Generated(GenerateMoves, side);
+    return Generated(&Position::GenerateMoves, side);
 }
 
 bool MakeIfLegal(int side, const MoveEntry& m) {
-    Make(side, m);
-    if (InCheck(side)) {
-        Unmake(side, m);
+    MainPosition.Make(side, m);
+    if (MainPosition.InCheck(side)) {
+        MainPosition.Unmake(side, m);
         return false;
     }
     return true;
@@ -84,9 +85,9 @@ std::string DerivedArraysMismatch() {
         int king = -1, material = 0, pieceMaterial = 0;
         int fileCount[8] = {}, rankSum[8] = {}, attacks[64] = {}, counts[8] = {};
         for (int sq = 0; sq < 64; ++sq) {
-            if (SquareColor[sq] != side)
+            if (MainPosition.SquareColor[sq] != side)
                 continue;
-            const int kind = Board[sq];
+            const int kind = MainPosition.Board[sq];
             ++counts[kind];
             material += PieceValue[kind];
             if (kind == Pawn) {
@@ -105,38 +106,43 @@ std::string DerivedArraysMismatch() {
                 pieceMaterial += PieceValue[kind];
             }
         }
-        differ("PieceList", side, 0, king, PieceList[side][0]);
-        differ("PieceLast", side, 0, pieceCount, PieceLast[side]);
-        differ("PawnCount", side, 0, pawnCount, PawnCount[side]);
+        differ("PieceList", side, 0, king, MainPosition.PieceList[side][0]);
+        differ("PieceLast", side, 0, pieceCount, MainPosition.PieceLast[side]);
+        differ("PawnCount", side, 0, pawnCount, MainPosition.PawnCount[side]);
         // The board scan is in ascending order, so sorted lists must equal it.
-        if (PieceLast[side] == pieceCount) {
+        if (MainPosition.PieceLast[side] == pieceCount) {
             int listed[64];
-            std::copy(PieceList[side] + 1, PieceList[side] + 1 + pieceCount, listed);
+            std::copy(MainPosition.PieceList[side] + 1,
+                      MainPosition.PieceList[side] + 1 + pieceCount, listed);
             std::sort(listed, listed + pieceCount);
             if (!std::equal(listed, listed + pieceCount, pieces))
                 differ("PieceList holding other squares than the board", side, 0, 0, 1);
         }
-        if (PawnCount[side] == pawnCount) {
+        if (MainPosition.PawnCount[side] == pawnCount) {
             int listed[64];
-            std::copy(PawnList[side] + 1, PawnList[side] + 1 + pawnCount, listed);
+            std::copy(MainPosition.PawnList[side] + 1, MainPosition.PawnList[side] + 1 + pawnCount,
+                      listed);
             std::sort(listed, listed + pawnCount);
             if (!std::equal(listed, listed + pawnCount, pawns))
                 differ("PawnList holding other squares than the board", side, 0, 0, 1);
         }
-        for (int i = 0; i <= PieceLast[side] && i < 64; ++i)
-            differ("PieceIndex of PieceList", side, i, i, PieceIndex[PieceList[side][i] & 63]);
-        for (int i = 1; i <= PawnCount[side] && i < 64; ++i)
-            differ("PieceIndex of PawnList", side, i, i, PieceIndex[PawnList[side][i] & 63]);
-        differ("Material", side, 0, material, Material[side]);
-        differ("PieceMaterial", side, 0, pieceMaterial, PieceMaterial[side]);
+        for (int i = 0; i <= MainPosition.PieceLast[side] && i < 64; ++i)
+            differ("PieceIndex of PieceList", side, i, i,
+                   MainPosition.PieceIndex[MainPosition.PieceList[side][i] & 63]);
+        for (int i = 1; i <= MainPosition.PawnCount[side] && i < 64; ++i)
+            differ("PieceIndex of PawnList", side, i, i,
+                   MainPosition.PieceIndex[MainPosition.PawnList[side][i] & 63]);
+        differ("Material", side, 0, material, MainPosition.Material[side]);
+        differ("PieceMaterial", side, 0, pieceMaterial, MainPosition.PieceMaterial[side]);
         for (int f = 0; f < 8; ++f) {
-            differ("PawnFileCount", side, f, fileCount[f], PawnFileCount[side][f]);
-            differ("PawnFileRankSum", side, f, rankSum[f], PawnFileRankSum[side][f]);
+            differ("PawnFileCount", side, f, fileCount[f], MainPosition.PawnFileCount[side][f]);
+            differ("PawnFileRankSum", side, f, rankSum[f], MainPosition.PawnFileRankSum[side][f]);
         }
         for (int sq = 0; sq < 64; ++sq)
-            differ("PawnAttackCount", side, sq, attacks[sq], PawnAttackCount[side][sq]);
+            differ("PawnAttackCount", side, sq, attacks[sq],
+                   MainPosition.PawnAttackCount[side][sq]);
         for (int kind = Pawn; kind <= Queen; ++kind)
-            differ("PieceCount", side, kind, counts[kind], PieceCount[side][kind]);
+            differ("PieceCount", side, kind, counts[kind], MainPosition.PieceCount[side][kind]);
     }
     return out;
 }

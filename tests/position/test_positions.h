@@ -18,7 +18,9 @@ struct PerftPosition {
 const std::vector<PerftPosition>& PerftPositions();
 
 // Runs a generator for side at the current Ply and returns a copy of the moves, in order.
-std::vector<MoveEntry> Generated(void (*generator)(int), int side);
+// The moves a generator appends at the current ply, ordered by the search's hints.
+using Generator = void (Position::*)(int, const MoveOrderHints&);
+std::vector<MoveEntry> Generated(Generator generator, int side);
 std::vector<MoveEntry> GeneratedMoves(int side);
 
 // Makes the move; when it leaves side's king attacked it is taken back and false returned.

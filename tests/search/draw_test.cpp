@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "position/makemove.h"
-#include "position/notation.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/search.h"
@@ -27,9 +25,9 @@ bool PlayMoves(const char* moves) {
     std::istringstream in(moves);
     std::string move;
     while (in >> move) {
-        if (ApplyMoveText(move.c_str()) == 0)
+        if (MainPosition.ApplyMoveText(move.c_str()) == 0)
             return false;
-        SideToMove ^= 1;
+        MainPosition.SideToMove ^= 1;
     }
     return true;
 }
@@ -45,8 +43,8 @@ int CountMoves(const char* moves) {
 
 // The side to move passes, recorded the way the search records its null move.
 void PlayNullMove() {
-    MakeNullMove();
-    SideToMove ^= 1;
+    MainPosition.MakeNullMove();
+    MainPosition.SideToMove ^= 1;
 }
 
 struct LineCase {
@@ -80,7 +78,7 @@ TEST_P(RepetitionTest, DrawsAsTheLineRequires) {
     ASSERT_TRUE(LoadFen(KnightsFen));
     ASSERT_TRUE(PlayMoves(c.gameMoves));
     ASSERT_TRUE(PlayMoves(c.searchMoves));
-    Ply = static_cast<int8_t>(1 + CountMoves(c.searchMoves));
+    MainPosition.Ply = static_cast<int8_t>(1 + CountMoves(c.searchMoves));
     EXPECT_EQ(DrawByRule(), c.drawn);
 }
 
@@ -91,7 +89,7 @@ TEST(Repetition, PositionsAfterAPawnMoveOnlyAreCompared) {
     ASSERT_TRUE(LoadFen("1n2k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1"));
     ASSERT_TRUE(PlayMoves("e2e4"));  // the game's last move, irreversible
     ASSERT_TRUE(PlayMoves("b8c6 g1f3 c6b8 f3g1"));
-    Ply = 5;
+    MainPosition.Ply = 5;
     EXPECT_TRUE(DrawByRule());  // the root itself is the first position after the pawn move
 }
 
@@ -101,12 +99,12 @@ TEST(Repetition, NullMoveHidesEveryEarlierPosition) {
     // the root position again.
     ASSERT_TRUE(PlayMoves("e1d1 b8c6 d1d2 c6b8 d2e1"));
     PlayNullMove();
-    Ply = 7;
+    MainPosition.Ply = 7;
     EXPECT_FALSE(DrawByRule());
 
     // Repetitions after the null move are still seen.
     ASSERT_TRUE(PlayMoves("g1f3 b8c6 f3g1 c6b8"));
-    Ply = 11;
+    MainPosition.Ply = 11;
     EXPECT_TRUE(DrawByRule());
 }
 
@@ -142,13 +140,14 @@ class RecordRuleTest : public testing::TestWithParam<RecordCase> {};
 TEST_P(RecordRuleTest, DrawsAsTheRecordRequires) {
     const RecordCase& c = GetParam();
     ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-    GameMoveCount = static_cast<int16_t>(c.gameMoveCount);
-    LastIrreversible = static_cast<int16_t>(c.lastIrreversible);
+    MainPosition.GameMoveCount = static_cast<int16_t>(c.gameMoveCount);
+    MainPosition.LastIrreversible = static_cast<int16_t>(c.lastIrreversible);
     for (int i = 0; i <= c.gameMoveCount; ++i)
-        GameRecord[i].key = PositionKey ^ (0x10000u + i);  // all different from the current key
+        MainPosition.GameRecord[i].key =
+            MainPosition.PositionKey ^ (0x10000u + i);  // all different from the current key
     for (int k : c.repeatedAt)
-        GameRecord[c.gameMoveCount - k].key = PositionKey;
-    Ply = static_cast<int8_t>(c.ply);
+        MainPosition.GameRecord[c.gameMoveCount - k].key = MainPosition.PositionKey;
+    MainPosition.Ply = static_cast<int8_t>(c.ply);
     EXPECT_EQ(DrawByRule(), c.drawn);
 }
 
@@ -171,14 +170,15 @@ class PerpetualCheckTest : public testing::Test {
         for (int q = P - 2; q >= 1; q -= 2)
             CaptureTarget[q] = E4 + 1;  // the checking side's own captures do not matter
         CheckExtensions[P - 1] = static_cast<uint8_t>(count);
-        Ply = P;
+        MainPosition.Ply = P;
         // The checking piece tours a1-a8-h8-h1-a1-a8...; the opponent's moves come between.
         const int tour[] = {A1, A8, H8, H1};
-        GameMoveCount = G;
+        MainPosition.GameMoveCount = G;
         for (int i = 0; i < 8; ++i) {
             const int record = G - 1 - 2 * i;  // side's moves: G - 1, G - 3, ...
-            GameRecord[record].move = Move16(tour[(12 - i - 1) % 4], tour[(12 - i) % 4]);
-            GameRecord[record + 1].move = Move16(E8, D8);
+            MainPosition.GameRecord[record].move =
+                Move16(tour[(12 - i - 1) % 4], tour[(12 - i) % 4]);
+            MainPosition.GameRecord[record + 1].move = Move16(E8, D8);
         }
     }
 };
@@ -202,9 +202,11 @@ TEST_F(PerpetualCheckTest, FailsWhenAnyConditionIsMissing) {
         {"a check answered by a capture", [] { CaptureTarget[P - 9] = D8 + 1; }},
         {"another piece's move in between",
          [] {
-             GameRecord[G - 5].move = Move16(B2, static_cast<int>(GameRecord[G - 5].move & 63));
+             MainPosition.GameRecord[G - 5].move =
+                 Move16(B2, static_cast<int>(MainPosition.GameRecord[G - 5].move & 63));
          }},
-        {"the oldest move by another piece", [] { GameRecord[G - 9].move = Move16(A1, B2); }},
+        {"the oldest move by another piece",
+         [] { MainPosition.GameRecord[G - 9].move = Move16(A1, B2); }},
     };
     for (const Case& c : cases) {
         SetChecks(9);

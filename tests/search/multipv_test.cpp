@@ -12,10 +12,6 @@
 #include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/evaluate.h"
-#include "position/attacks.h"
-#include "position/makemove.h"
-#include "position/movegen.h"
-#include "position/notation.h"
 #include "position/position.h"
 #include "search/multipv.h"
 #include "search/ordering.h"
@@ -145,16 +141,16 @@ TEST_F(MultiPvTest, MoveBeyondTheTableEntersWhereItsRootEntryGoes) {
     MultiPV = 3;
     LegalRootMoves = 65;
     for (int k = 0; k < 71; ++k) {
-        MoveStack[k] = MoveEntry{};
-        MoveStack[k].from = static_cast<uint8_t>(k % 64);
-        MoveStack[k].to = static_cast<uint8_t>(63 - k % 64);
-        MoveStack[k].score = k < 64 ? 100 - k : -9999;  // 64 to 69 are illegal
+        MainPosition.MoveStack[k] = MoveEntry{};
+        MainPosition.MoveStack[k].from = static_cast<uint8_t>(k % 64);
+        MainPosition.MoveStack[k].to = static_cast<uint8_t>(63 - k % 64);
+        MainPosition.MoveStack[k].score = k < 64 ? 100 - k : -9999;  // 64 to 69 are illegal
         if (k < 64)
-            SetRow(k, MoveStack[k].from, MoveStack[k].to, 100 - k);
+            SetRow(k, MainPosition.MoveStack[k].from, MainPosition.MoveStack[k].to, 100 - k);
     }
-    MoveStack[70].from = E2;
-    MoveStack[70].to = E4;
-    MoveStack[70].score = 50;
+    MainPosition.MoveStack[70].from = E2;
+    MainPosition.MoveStack[70].to = E4;
+    MainPosition.MoveStack[70].score = 50;
     RecordMultiPvLine(Black, 0, 70, 0, NoScore);  // no report: no line of this iteration yet
     EXPECT_EQ(MultiPvTable[51].line[1], Move16(E2, E4));  // below the equal score of row 50
     EXPECT_EQ(MultiPvTable[51].score, 50);
@@ -204,9 +200,9 @@ bool LegalLine(const char* fen, const std::vector<std::string>& line) {
     if (!LoadFen(fen))
         return false;
     for (const std::string& m : line) {
-        if (ApplyMoveText(m.c_str()) == 0)
+        if (MainPosition.ApplyMoveText(m.c_str()) == 0)
             return false;
-        SideToMove ^= 1;
+        MainPosition.SideToMove ^= 1;
     }
     return true;
 }
@@ -293,7 +289,7 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     ClearTransTable();
     ClearPawnTable();
     ClearScoreTable();
-    const int side = SideToMove, opp = side ^ 1;
+    const int side = MainPosition.SideToMove, opp = side ^ 1;
     std::memset(PlyFlags, 0, sizeof PlyFlags);
     std::memset(PlyExtension, 0, sizeof PlyExtension);
     std::memset(DoubleReduced, 0, sizeof DoubleReduced);
@@ -308,33 +304,33 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     RootSide = static_cast<uint8_t>(side);
     MaterialCensus();
     RootPhase = Phase;
-    RootPieceMaterial[side] = PieceMaterial[side];
-    RootPieceMaterial[opp] = PieceMaterial[opp];
+    RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
+    RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(Evaluate(side, -64, -9999, 9999));
     NodeCount = 0;
     NextPollNodes = 100000000;
-    PlyMoveStart[1] = PlyMoveStart[2] = 0;
-    Ply = 1;
-    GenerateMoves(side);
-    for (int i = PlyMoveStart[1]; i < PlyMoveStart[2]; ++i) {
-        const MoveEntry move = MoveStack[i];
-        FormatMove(move.from, move.to, move.flags);
-        if (text != MoveText + MoveTextCoordinate)
+    MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;
+    MainPosition.Ply = 1;
+    MainPosition.GenerateMoves(side, SearchOrderHints(side));
+    for (int i = MainPosition.PlyMoveStart[1]; i < MainPosition.PlyMoveStart[2]; ++i) {
+        const MoveEntry move = MainPosition.MoveStack[i];
+        MainPosition.FormatMove(move.from, move.to, move.flags);
+        if (text != MainPosition.MoveText + MoveTextCoordinate)
             continue;
-        Make(side, move);
+        MainPosition.Make(side, move);
         int score = NoScore;
         for (Iteration = 2; Iteration <= depth - 4; ++Iteration) {
             SelDepth = Iteration;
             NominalDepth = static_cast<int16_t>(Iteration + 4);
             CaptureTarget[1] = (move.flags & MoveFlagCapture) ? move.to + 1 : 0;
-            PlyFlags[2] = InCheck(opp) ? PlyInCheck : 0;
+            PlyFlags[2] = MainPosition.InCheck(opp) ? PlyInCheck : 0;
             SingularBoundOdd = static_cast<int16_t>(score - 75);
             SingularBoundEven = static_cast<int16_t>(-score - 75);
-            Ply = 2;
+            MainPosition.Ply = 2;
             score = -Search(opp, (Iteration - 1) * OnePly, -9999, 9999);
-            Ply = 1;
+            MainPosition.Ply = 1;
         }
-        Unmake(side, move);
+        MainPosition.Unmake(side, move);
         Iteration = 0;
         return score;
     }
@@ -351,8 +347,8 @@ TEST_F(MultiPvTest, ExactLinesScoreAsTheirMoveSearchedAlone) {
         MultiPvRow rows[4];
         std::memcpy(rows, MultiPvTable, sizeof rows);
         for (const MultiPvRow& row : rows) {
-            FormatMove(row.line[1] >> 6, row.line[1] & 63, row.flags[1]);
-            const std::string move = MoveText + MoveTextCoordinate;
+            MainPosition.FormatMove(row.line[1] >> 6, row.line[1] & 63, row.flags[1]);
+            const std::string move = MainPosition.MoveText + MoveTextCoordinate;
             EXPECT_NEAR(row.score, SearchAlone(fen, move, Depth), Margin) << fen << " " << move;
         }
     }

@@ -113,16 +113,16 @@ TEST_F(OrderingTest, PickBestTakesTheFirstOfEqualBestAndSwapsWholeEntries) {
     const int base = 100;
     for (const Case& c : cases) {
         for (int i = 0; i < 5; ++i)
-            MoveStack[base + i] = MoveEntry{static_cast<uint8_t>(i), static_cast<uint8_t>(10 + i),
-                                            c.scores[i], 0x40 + i};
+            MainPosition.MoveStack[base + i] = MoveEntry{
+                static_cast<uint8_t>(i), static_cast<uint8_t>(10 + i), c.scores[i], 0x40 + i};
         PickBest(base + c.first, base + c.last);
-        const MoveEntry& front = MoveStack[base + c.first];
+        const MoveEntry& front = MainPosition.MoveStack[base + c.first];
         EXPECT_EQ(front.from, c.picked) << "case picking " << c.picked;
         EXPECT_EQ(front.to, 10 + c.picked);
         EXPECT_EQ(front.score, c.scores[c.picked]);
         EXPECT_EQ(front.flags, 0x40 + c.picked);
         if (c.picked != c.first) {
-            const MoveEntry& swapped = MoveStack[base + c.picked];
+            const MoveEntry& swapped = MainPosition.MoveStack[base + c.picked];
             EXPECT_EQ(swapped.from, c.first);
             EXPECT_EQ(swapped.to, 10 + c.first);
             EXPECT_EQ(swapped.score, c.scores[c.first]);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "position/notation.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/report.h"
@@ -218,7 +217,7 @@ TEST_F(ReportTest, SeveralVariationsAddOneLineEach) {
 }
 
 TEST_F(ReportTest, CurrentMoveLine) {
-    std::strcpy(MoveText, "g1f3");
+    std::strcpy(MainPosition.MoveText, "g1f3");
     testing::internal::CaptureStdout();
     PrintCurrMove(3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -43,9 +43,9 @@ class SearchNodeTest : public testing::Test {
         std::memset(CheckExtensions, 0, sizeof CheckExtensions);
         std::memset(DoubleReduced, 0, sizeof DoubleReduced);
         std::memset(MaterialAtPly, 0, sizeof MaterialAtPly);
-        GameRecord[0] = GameRecordEntry{};
+        MainPosition.GameRecord[0] = GameRecordEntry{};
         for (int p = 0; p <= ply; ++p)
-            PlyMoveStart[p] = 0;
+            MainPosition.PlyMoveStart[p] = 0;
         OnePly = 4;
         MaxPly = 49;
         Iteration = 4;
@@ -56,8 +56,9 @@ class SearchNodeTest : public testing::Test {
         NodeCount = 0;
         NextPollNodes = 100000000;
         SelDepth = static_cast<int8_t>(ply);
-        RootSide = static_cast<uint8_t>(SideToMove ^ 1);  // the node's side is the root's opponent
-        Ply = static_cast<int8_t>(ply);
+        RootSide = static_cast<uint8_t>(MainPosition.SideToMove
+                                        ^ 1);  // the node's side is the root's opponent
+        MainPosition.Ply = static_cast<int8_t>(ply);
         PlyFlags[ply] = inCheck ? PlyInCheck : 0;
     }
 
@@ -127,28 +128,28 @@ TEST_F(SearchNodeTest, PlyLimitReturnsBetaOnEveryPath) {
 // give no cutoff there, or the search shows mates that end in a draw.
 TEST_F(SearchNodeTest, StoredMateCountsOnlyWithinTheFiftyMoveRule) {
     constexpr const char* QueenUp = "8/8/4k3/8/8/8/2K5/7Q w - - 0 1";
-    constexpr int Ply = 3, Distance = 29;  // the stored mate: 29 plies from the node
+    constexpr int NodePly = 3, Distance = 29;  // the stored mate: 29 plies from the node
     const struct {
         int count;  // plies since the last capture or pawn move
         bool mate;
     } cases[] = {{0, true}, {70, true}, {71, false}, {90, false}};
     for (const auto& c : cases) {
         for (bool quiescence : {false, true}) {
-            Prepare(QueenUp, Ply, false);
+            Prepare(QueenUp, NodePly, false);
             for (int g = 0; g <= c.count; ++g)
-                GameRecord[g] = GameRecordEntry{};
-            GameMoveCount = static_cast<int16_t>(c.count);
-            LastIrreversible = 0;
-            TransSlot(White) =
-                TransEntry{PositionLock, Move16(H1, H7), MateScore - Distance, 40, 0, TransAge};
+                MainPosition.GameRecord[g] = GameRecordEntry{};
+            MainPosition.GameMoveCount = static_cast<int16_t>(c.count);
+            MainPosition.LastIrreversible = 0;
+            TransSlot(White) = TransEntry{
+                MainPosition.PositionLock, Move16(H1, H7), MateScore - Distance, 40, 0, TransAge};
             const int score = quiescence ? Quiescence(White, -1, 0, 1, 0) : Search(White, 8, 0, 1);
             if (c.mate)
-                EXPECT_EQ(score, MateScore - Distance - Ply) << "count " << c.count;
+                EXPECT_EQ(score, MateScore - Distance - NodePly) << "count " << c.count;
             else
                 EXPECT_LT(score, MateBound) << "count " << c.count << (quiescence ? " (q)" : "");
         }
     }
-    GameMoveCount = LastIrreversible = 0;
+    MainPosition.GameMoveCount = MainPosition.LastIrreversible = 0;
 }
 
 // A check is extended by a ply, except a check of a bare king, which is only counted.

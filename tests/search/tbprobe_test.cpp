@@ -73,7 +73,7 @@ TEST_P(TbProbeCaseTest, AnswersFromTheTables) {
     const ProbeCase& c = GetParam();
     ASSERT_TRUE(LoadFen(c.fen));
     int score = 12345;
-    EXPECT_EQ(TbProbe(SideToMove == White, &score), c.hit);
+    EXPECT_EQ(TbProbe(MainPosition.SideToMove == White, &score), c.hit);
     if (c.hit) {
         EXPECT_EQ(score, c.score);
     }
@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, TbProbeCaseTest, testing::ValuesIn(ProbeCase
 TEST_F(TbProbeTest, CountsTheDistanceFromTheNodesPly) {
     ASSERT_TRUE(LoadFen("8/8/8/4k3/8/8/8/4K2Q b - - 0 1"));
     int score = 0;
-    Ply = 6;
+    MainPosition.Ply = 6;
     ASSERT_TRUE(TbProbe(0, &score));
-    Ply = 1;
+    MainPosition.Ply = 1;
     EXPECT_EQ(score, 24 - MateScore);
 }
 

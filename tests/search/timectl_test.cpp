@@ -40,7 +40,7 @@ class AllotTest : public testing::TestWithParam<AllotCase> {};
 
 TEST_P(AllotTest, ReproducesTheAllotmentTable) {
     const AllotCase& c = GetParam();
-    SideToMove = White;
+    MainPosition.SideToMove = White;
     GoMode = static_cast<uint8_t>(c.goMode);
     TimeControlOn = 1;
     ClockTime[White] = c.ownClock;
@@ -59,7 +59,7 @@ TEST_P(AllotTest, ReproducesTheAllotmentTable) {
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTest, testing::ValuesIn(AllotCases));
 
 TEST(AllotMoveTime, NoAllotmentWithoutTimeControl) {
-    SideToMove = White;
+    MainPosition.SideToMove = White;
     ClockTime[White] = ClockTime[Black] = 30000;
     for (int mode : {4, 7}) {
         GoMode = static_cast<uint8_t>(mode);
@@ -96,7 +96,7 @@ class ClockCheckTest : public testing::TestWithParam<ClockCase> {};
 TEST_P(ClockCheckTest, StopsAtTheBoundaries) {
     const ClockCase& c = GetParam();
     GoMode = 1;
-    SideToMove = White;
+    MainPosition.SideToMove = White;
     ClockTime[White] = 10000;
     AllotTime = 100;
     HardTimeLimit = 300;
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, ClockCheckTest, testing::ValuesIn(ClockCase
 
 TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     GoMode = 1;
-    SideToMove = Black;
+    MainPosition.SideToMove = Black;
     ClockTime[Black] = 201;
     AllotTime = HardTimeLimit = 150;
     TimeControlOn = 1;
@@ -141,12 +141,12 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     Pondering = 0;
     GoMode = 3;  // a fixed move time is the interface's own choice
     EXPECT_FALSE(ClockCheck(false));
-    SideToMove = White;
+    MainPosition.SideToMove = White;
     PvLine[1] = 0;
 }
 
 TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
-    SideToMove = White;
+    MainPosition.SideToMove = White;
     GoMode = 1;
     TimeControlOn = 1;
     RootPhase = 1;
@@ -176,7 +176,7 @@ TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
 
 TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {
     GoMode = 1;
-    ClockTime[SideToMove] = 100000;
+    ClockTime[MainPosition.SideToMove] = 100000;
     AllotTime = HardTimeLimit = 100;
     TimeControlOn = 1;
     TroubleState = 0;

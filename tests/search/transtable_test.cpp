@@ -61,22 +61,32 @@ std::string Describe(const TransEntry& e) {
 
 // One slot of white's table, addressed through the current position's key, with the search
 // state that the stores read set to known values.
+TEST(AdvanceTransAge, StepsPerMoveAndStopsAt251) {
+    const uint8_t saved = TransAge;
+    TransAge = 249;
+    for (int expected : {250, 251, 251}) {
+        AdvanceTransAge();
+        EXPECT_EQ(TransAge, expected);
+    }
+    TransAge = saved;
+}
+
 class TransStoreTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
         savedUsed = TransUsed;
         TransAge = Now;
-        PositionKey = TestKey;
-        PositionLock = Lock;
-        Ply = 6;
+        MainPosition.PositionKey = TestKey;
+        MainPosition.PositionLock = Lock;
+        MainPosition.Ply = 6;
         std::memset(PlyFlags, 0, sizeof PlyFlags);
         std::memset(MultiCutTried, 0, sizeof MultiCutTried);
         EmptySlots();
         TransUsed = 0;
     }
     void TearDown() override {
-        PositionKey = TestKey;
+        MainPosition.PositionKey = TestKey;
         EmptySlots();
         TransUsed = savedUsed;
     }
@@ -210,10 +220,10 @@ TEST_F(TransStoreTest, StoresTheThreatFlagsOfTheStoringPly) {
     };
     for (const Case& c : cases) {
         // The neighbouring plies carry flags that must not leak in.
-        PlyFlags[Ply - 1] = PlyFlags[Ply + 1] = PlyMateThreat | PlyThreat;
-        MultiCutTried[Ply - 1] = MultiCutTried[Ply + 1] = 1;
-        PlyFlags[Ply] = c.plyFlags;
-        MultiCutTried[Ply] = c.multiCutTried;
+        PlyFlags[MainPosition.Ply - 1] = PlyFlags[MainPosition.Ply + 1] = PlyMateThreat | PlyThreat;
+        MultiCutTried[MainPosition.Ply - 1] = MultiCutTried[MainPosition.Ply + 1] = 1;
+        PlyFlags[MainPosition.Ply] = c.plyFlags;
+        MultiCutTried[MainPosition.Ply] = c.multiCutTried;
 
         Slot() = Empty;
         TransStore(White, E2, E4, 8, 0);
@@ -226,7 +236,7 @@ TEST_F(TransStoreTest, StoresTheThreatFlagsOfTheStoringPly) {
 }
 
 TEST_F(TransStoreTest, StoresMateScoresAsDistancesFromTheStoringPly) {
-    Ply = 5;
+    MainPosition.Ply = 5;
     TransStore(White, E2, E4, 8, 9989);
     EXPECT_EQ(Slot().score, 9994);
     TransStore(White, E2, E4, 8, -9989);
@@ -248,7 +258,7 @@ TEST_F(TransStoreTest, EachSideHasItsOwnTable) {
 TEST_F(TransStoreTest, ClearEmptiesBothTablesAndTheCount) {
     TransStore(White, E2, E4, 8, 30);
     TransStore(Black, E7, E5, -2, 30);
-    PositionKey ^= 1;
+    MainPosition.PositionKey ^= 1;
     TransStore(White, D2, D4, 4, 30);
     EXPECT_EQ(TransUsed, 3u);
     ClearTransTable();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "position/position.h"
-#include "position/validate.h"
+#include "search/search.h"
 #include "shell/init.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
@@ -21,12 +21,13 @@ class PositionCommandTest : public testing::Test {
     }
 
     static bool IsStartPosition() {
-        return std::memcmp(Board, StartBoard, sizeof Board) == 0
-               && std::memcmp(SquareColor, StartColor, sizeof SquareColor) == 0
-               && SideToMove == White && GameMoveCount == 0;
+        return std::memcmp(MainPosition.Board, StartBoard, sizeof MainPosition.Board) == 0
+               && std::memcmp(MainPosition.SquareColor, StartColor, sizeof MainPosition.SquareColor)
+                      == 0
+               && MainPosition.SideToMove == White && MainPosition.GameMoveCount == 0;
     }
     static bool Holds(int sq, int colour, int kind) {
-        return SquareColor[sq] == colour && Board[sq] == kind;
+        return MainPosition.SquareColor[sq] == colour && MainPosition.Board[sq] == kind;
     }
 };
 
@@ -35,10 +36,11 @@ TEST_F(PositionCommandTest, PlaysTheMovesAfterStartpos) {
     EXPECT_TRUE(Holds(E4, White, Pawn));
     EXPECT_TRUE(Holds(E5, Black, Pawn));
     EXPECT_TRUE(Holds(F3, White, Knight));
-    EXPECT_EQ(SideToMove, Black);
-    EXPECT_EQ(GameMoveCount, 3);
-    EXPECT_EQ(Ply, 1);
-    EXPECT_TRUE(PositionIsConsistent());
+    EXPECT_EQ(MainPosition.SideToMove, Black);
+    EXPECT_EQ(MainPosition.GameMoveCount, 3);
+    EXPECT_EQ(MainPosition.Ply, 1);
+    EXPECT_TRUE(MainPosition.IsConsistent());
+    EXPECT_EQ(TransAge, 3);  // one step per game move, from the new game's 0
 }
 
 TEST_F(PositionCommandTest, StartsEveryCommandFromANewGame) {
@@ -54,9 +56,9 @@ TEST_F(PositionCommandTest, IllegalMoveEndsTheList) {
     SetupGamePosition("position startpos moves e2e4 e2e4 d7d5");
     EXPECT_TRUE(Holds(E4, White, Pawn));
     EXPECT_TRUE(Holds(D7, Black, Pawn));
-    EXPECT_EQ(SideToMove, Black);
-    EXPECT_EQ(GameMoveCount, 1);
-    EXPECT_TRUE(PositionIsConsistent());
+    EXPECT_EQ(MainPosition.SideToMove, Black);
+    EXPECT_EQ(MainPosition.GameMoveCount, 1);
+    EXPECT_TRUE(MainPosition.IsConsistent());
 }
 
 TEST_F(PositionCommandTest, SetsUpAFenAndPlaysItsMoves) {
@@ -64,7 +66,7 @@ TEST_F(PositionCommandTest, SetsUpAFenAndPlaysItsMoves) {
                       "moves c7c5");
     EXPECT_TRUE(Holds(E4, White, Pawn));
     EXPECT_TRUE(Holds(C5, Black, Pawn));
-    EXPECT_EQ(SideToMove, White);
+    EXPECT_EQ(MainPosition.SideToMove, White);
     EXPECT_STREQ(SetupText, "setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0");
 }
 
@@ -72,8 +74,8 @@ TEST_F(PositionCommandTest, FourFieldFenTakesMovesAsItsClock) {
     SetupGamePosition("position fen 8/8/8/8/8/8/8/K6k w - - moves a1a2");
     EXPECT_TRUE(Holds(A1, White, King));
     EXPECT_TRUE(Holds(H1, Black, King));
-    EXPECT_EQ(SideToMove, White);
-    EXPECT_EQ(GameMoveCount, 0);
+    EXPECT_EQ(MainPosition.SideToMove, White);
+    EXPECT_EQ(MainPosition.GameMoveCount, 0);
 }
 
 TEST_F(PositionCommandTest, RejectedFenLeavesTheStartPositionAndItsMovesUnplayed) {
@@ -81,7 +83,7 @@ TEST_F(PositionCommandTest, RejectedFenLeavesTheStartPositionAndItsMovesUnplayed
     SetupGamePosition("position fen 8/8/8/8/8/8/8/K6k x - - 0 1 moves a1a2");
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(IsStartPosition());
-    EXPECT_TRUE(PositionIsConsistent());
+    EXPECT_TRUE(MainPosition.IsConsistent());
     EXPECT_EQ(output.rfind("info string ", 0), 0u) << output;
     EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
 }
@@ -104,7 +106,7 @@ TEST_F(PositionCommandTest, MissingFieldsAreRejected) {
         SetupGamePosition(line);
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(IsStartPosition()) << line;
-        EXPECT_TRUE(PositionIsConsistent()) << line;
+        EXPECT_TRUE(MainPosition.IsConsistent()) << line;
     }
 }
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "knowledge/book.h"
-#include "position/setup.h"
+#include "position/position.h"
+#include "search/search.h"
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/shell.h"
@@ -128,57 +129,57 @@ bool LoadFen(const char* fen) {
         return false;
     NewGame();
     std::string text = std::string("setboard ") + fen;
-    if (SetupPosition(text.c_str()) == 0)
+    if (MainPosition.SetupPosition(text.c_str()) == 0)
         return false;
-    Ply = 1;
-    PlyMoveStart[0] = 0;
-    PlyMoveStart[1] = 0;
-    MoveStackTop = 0;
+    MainPosition.Ply = 1;
+    MainPosition.PlyMoveStart[0] = 0;
+    MainPosition.PlyMoveStart[1] = 0;
+    MainPosition.MoveStackTop = 0;
     HashMove = 0;
     std::fill(std::begin(Killer1), std::end(Killer1), 0);
     std::fill(std::begin(Killer2), std::end(Killer2), 0);
-    CountPieces(PieceCount);
+    CountPieces(MainPosition.PieceCount);
     return true;
 }
 
 void CountPieces(int8_t counts[2][8]) {
     memset(counts, 0, sizeof(int8_t) * 2 * 8);
     for (int sq = 0; sq < 64; ++sq)
-        if (SquareColor[sq] != NoColor)
-            ++counts[SquareColor[sq]][Board[sq]];
+        if (MainPosition.SquareColor[sq] != NoColor)
+            ++counts[MainPosition.SquareColor[sq]][MainPosition.Board[sq]];
 }
 
 PositionSnapshot SnapshotPosition() {
     PositionSnapshot s;
     memset(&s, 0, sizeof s);
-    memcpy(s.board, Board, sizeof s.board);
-    memcpy(s.squareColor, SquareColor, sizeof s.squareColor);
-    s.sideToMove = SideToMove;
+    memcpy(s.board, MainPosition.Board, sizeof s.board);
+    memcpy(s.squareColor, MainPosition.SquareColor, sizeof s.squareColor);
+    s.sideToMove = MainPosition.SideToMove;
     for (int side = 0; side < 2; ++side) {
-        s.pieceLast[side] = PieceLast[side];
-        s.pawnCount[side] = PawnCount[side];
-        for (int i = 0; i <= PieceLast[side] && i < 64; ++i)
-            s.pieceList[side][i] = PieceList[side][i];
-        for (int i = 1; i <= PawnCount[side] && i < 64; ++i)
-            s.pawnList[side][i] = PawnList[side][i];
-        memcpy(s.pawnAttackCount[side], PawnAttackCount[side], 64);
-        s.material[side] = Material[side];
-        s.pieceMaterial[side] = PieceMaterial[side];
-        s.castleDone[side] = CastleDone[side];
+        s.pieceLast[side] = MainPosition.PieceLast[side];
+        s.pawnCount[side] = MainPosition.PawnCount[side];
+        for (int i = 0; i <= MainPosition.PieceLast[side] && i < 64; ++i)
+            s.pieceList[side][i] = MainPosition.PieceList[side][i];
+        for (int i = 1; i <= MainPosition.PawnCount[side] && i < 64; ++i)
+            s.pawnList[side][i] = MainPosition.PawnList[side][i];
+        memcpy(s.pawnAttackCount[side], MainPosition.PawnAttackCount[side], 64);
+        s.material[side] = MainPosition.Material[side];
+        s.pieceMaterial[side] = MainPosition.PieceMaterial[side];
+        s.castleDone[side] = MainPosition.CastleDone[side];
     }
     for (int sq = 0; sq < 64; ++sq)
-        if (SquareColor[sq] != NoColor)
-            s.pieceIndex[sq] = PieceIndex[sq];
-    memcpy(s.pieceCount, PieceCount, sizeof s.pieceCount);
-    memcpy(s.pawnFileCount, PawnFileCount, sizeof s.pawnFileCount);
-    memcpy(s.pawnFileRankSum, PawnFileRankSum, sizeof s.pawnFileRankSum);
-    memcpy(s.squareMoveCount, SquareMoveCount, sizeof s.squareMoveCount);
-    s.epSquare = EpSquare;
-    s.positionKey = PositionKey;
-    s.positionLock = PositionLock;
-    s.pawnKey = PawnKey;
-    s.gameMoveCount = GameMoveCount;
-    s.lastIrreversible = LastIrreversible;
+        if (MainPosition.SquareColor[sq] != NoColor)
+            s.pieceIndex[sq] = MainPosition.PieceIndex[sq];
+    memcpy(s.pieceCount, MainPosition.PieceCount, sizeof s.pieceCount);
+    memcpy(s.pawnFileCount, MainPosition.PawnFileCount, sizeof s.pawnFileCount);
+    memcpy(s.pawnFileRankSum, MainPosition.PawnFileRankSum, sizeof s.pawnFileRankSum);
+    memcpy(s.squareMoveCount, MainPosition.SquareMoveCount, sizeof s.squareMoveCount);
+    s.epSquare = MainPosition.EpSquare;
+    s.positionKey = MainPosition.PositionKey;
+    s.positionLock = MainPosition.PositionLock;
+    s.pawnKey = MainPosition.PawnKey;
+    s.gameMoveCount = MainPosition.GameMoveCount;
+    s.lastIrreversible = MainPosition.LastIrreversible;
     return s;
 }
 

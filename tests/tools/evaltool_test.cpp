@@ -76,7 +76,8 @@ TEST_F(EvalToolTest, TotalIsTheEnginesEvaluationAndRowsAddUp) {
         Load(fen);
         ClearScoreTable();
         ClearPawnTable();
-        EXPECT_EQ(Evaluate(SideToMove, ThreatAwareCall, -9999, 9999), *total) << run.out;
+        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), *total)
+            << run.out;
     }
 }
 

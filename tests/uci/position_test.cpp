@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "position/notation.h"
 #include "position/position.h"
 #include "support/engine_process.h"
 #include "support/load_fen.h"
@@ -108,11 +107,11 @@ bool LegalAfter(const char* fen, const std::vector<std::string>& moves, const st
     if (!LoadFen(fen))
         return false;
     for (const std::string& move : moves) {
-        if (ApplyMoveText(move.c_str()) == 0)
+        if (MainPosition.ApplyMoveText(move.c_str()) == 0)
             return false;
-        SideToMove ^= 1;
+        MainPosition.SideToMove ^= 1;
     }
-    return ApplyMoveText(text.c_str()) != 0;
+    return MainPosition.ApplyMoveText(text.c_str()) != 0;
 }
 
 TEST(Position, RepeatedGoAnswersForTheSideToMoveInLongGames) {
