@@ -105,7 +105,7 @@ void RootSideTerms() {
     const int root = RootSide;
     const int lost = RootPieceMaterial[root] - MainPosition.PieceMaterial[root];
     if (lost > 0)
-        MaterialAdjust[root] -= lost / (RootLosing ? 40 : 80);
+        MaterialAdjust[root] -= lost / (MainThread.RootLosing ? 40 : 80);
     if (!HasQueenNow(root))
         MaterialAdjust[root] -= 15;
 }
@@ -278,7 +278,7 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
     EvaluatePawnStructure();
 
     // Before the second iteration the window means nothing yet.
-    if (Iteration >= 2) {
+    if (MainThread.Iteration >= 2) {
         int lazy = balance + (PawnStructureScore[side] - PawnStructureScore[opp])
                    + (MaterialAdjust[side] - MaterialAdjust[opp]);
         if (lazy - LazyMargin > beta || lazy + LazyMargin < alpha) {
@@ -351,7 +351,7 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
 int Evaluate(int side, int kind, int alpha, int beta) {
     const int opp = side ^ 1;
     const int balance = MainPosition.Material[side] - MainPosition.Material[opp];
-    MaterialAtPly[MainPosition.Ply] = static_cast<int16_t>(balance);
+    MainThread.MaterialAtPly[MainPosition.Ply] = static_cast<int16_t>(balance);
     TotalPieceMaterial =
         static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
     Phase = static_cast<uint8_t>(PhaseOf(TotalPieceMaterial));

@@ -11,19 +11,15 @@
 
 namespace tarvix {
 
-namespace {
-
-int LastShownRow() {
+int SearchThread::LastShownRow() {
     return (MultiPV < MultiPvRows ? MultiPV : MultiPvRows) - 1;
 }
 
-}  // namespace
-
-bool MultiPvMode() {
+bool SearchThread::MultiPvMode() {
     return MultiPV > 1;
 }
 
-int MultiPvLowerBound(int alpha) {
+int SearchThread::MultiPvLowerBound(int alpha) {
     if (MultiPVExact != 0 || alpha < -MateBound)
         return -9999;
     const MultiPvRow& last = MultiPvTable[LastShownRow()];
@@ -34,19 +30,20 @@ int MultiPvLowerBound(int alpha) {
     return last.score < alpha ? last.score : alpha;
 }
 
-bool MultiPvSearchAgain(int alpha, int s) {
+bool SearchThread::MultiPvSearchAgain(int alpha, int s) {
     return MultiPVExact == 0 && alpha >= -MateBound && s > alpha;
 }
 
-void ExtractMultiPvLine(int side, int k, int row) {
+void SearchThread::ExtractMultiPvLine(int side, int k, int row) {
     MultiPvRow& r = MultiPvTable[row];
     ExtractLine(side, k, r.line, r.flags, r.locks);
 }
 
-void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore) {
+void SearchThread::RecordMultiPvLine(int opp, int first, int index, int searchedMoves,
+                                     int bestScore) {
     const int position = index - first;
     const int row = position < MultiPvRows ? position : MultiPvRows;
-    const MoveEntry& entry = MainPosition.MoveStack[index];
+    const MoveEntry& entry = pos.MoveStack[index];
     MultiPvRow& r = MultiPvTable[row];
     r.line[1] = Move16(entry.from, entry.to);
     r.score = static_cast<int16_t>(entry.score);
@@ -56,7 +53,7 @@ void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bes
     // lower score, among them illegal moves (-9999), whose rows are empty. So rows and root
     // positions stay paired, and a row that enters the table from the spare one pushes the
     // last row out, as the root entry pushes the last position's entry beyond the table.
-    for (int p = position; p > 0 && entry.score > MainPosition.MoveStack[first + p - 1].score; --p)
+    for (int p = position; p > 0 && entry.score > pos.MoveStack[first + p - 1].score; --p)
         if (p <= MultiPvRows)
             std::swap(MultiPvTable[p], MultiPvTable[p - 1]);
 
@@ -67,7 +64,7 @@ void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bes
         PrintSearchInfo(bestScore);
 }
 
-void MoveMultiPvRowToFront(int row) {
+void SearchThread::MoveMultiPvRowToFront(int row) {
     if (row > MultiPvRows)
         row = MultiPvRows;  // a move beyond the table: its row is the spare one
     const MultiPvRow moved = MultiPvTable[row];
@@ -76,11 +73,9 @@ void MoveMultiPvRowToFront(int row) {
     MultiPvTable[0] = moved;
 }
 
-void BubbleRootMove(int index, int first) {
-    for (; index > first
-           && MainPosition.MoveStack[index].score > MainPosition.MoveStack[index - 1].score;
-         --index)
-        std::swap(MainPosition.MoveStack[index], MainPosition.MoveStack[index - 1]);
+void SearchThread::BubbleRootMove(int index, int first) {
+    for (; index > first && pos.MoveStack[index].score > pos.MoveStack[index - 1].score; --index)
+        std::swap(pos.MoveStack[index], pos.MoveStack[index - 1]);
 }
 
 }  // namespace tarvix

@@ -15,40 +15,40 @@ constexpr int32_t UntouchedHistory = -99999999;
 // Entries at or above this no longer grow in the main search.
 constexpr int32_t HistoryCeiling = -2048;
 
-int32_t* HistoryOf(int side) {
+}  // namespace
+
+int32_t* SearchThread::HistoryOf(int side) {
     return side == White ? HistoryWhite : HistoryBlack;
 }
 
-}  // namespace
-
-void PickBest(int i, int last) {
+void SearchThread::PickBest(int i, int last) {
     int best = i;
     for (int j = i + 1; j <= last; ++j)
-        if (MainPosition.MoveStack[j].score > MainPosition.MoveStack[best].score)
+        if (pos.MoveStack[j].score > pos.MoveStack[best].score)
             best = j;
     if (best != i)
-        std::swap(MainPosition.MoveStack[i], MainPosition.MoveStack[best]);
+        std::swap(pos.MoveStack[i], pos.MoveStack[best]);
 }
 
-void UpdateKillers(int16_t move, int ply) {
+void SearchThread::UpdateKillers(int16_t move, int ply) {
     if (move == Killer1[ply])
         return;
     Killer2[ply] = Killer1[ply];
     Killer1[ply] = move;
 }
 
-void UpdateSearchHistory(int side, int16_t move, int depth) {
+void SearchThread::UpdateSearchHistory(int side, int16_t move, int depth) {
     int32_t& entry = HistoryOf(side)[move];
     if (entry < HistoryCeiling)
         entry += depth * depth / 16 + 4;
 }
 
-void UpdateQuiescenceHistory(int side, int16_t move, int qdepth) {
+void SearchThread::UpdateQuiescenceHistory(int side, int16_t move, int qdepth) {
     if (qdepth >= -4)
         HistoryOf(side)[move] += 5 - qdepth;
 }
 
-void ResetHistory() {
+void SearchThread::ResetHistory() {
     for (int m = 0; m < HistorySize; ++m)
         HistoryWhite[m] = HistoryBlack[m] = UntouchedHistory;
 }

@@ -18,7 +18,9 @@ namespace {
 constexpr int PlainQuietMask =
     MoveFlagCapture | MoveFlagPromotion | MoveFlagEnPassant | MoveFlagAdvance;
 
-int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score) {
+}  // namespace
+
+int SearchThread::Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score) {
     if (!(move.flags & MoveFlagCapture)) {
         int16_t m = Move16(move.from, move.to);
         UpdateKillers(m, p);
@@ -28,11 +30,9 @@ int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score) {
     return score;
 }
 
-}  // namespace
-
-int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
+int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     const int o = side ^ 1;
-    const int p = MainPosition.Ply;
+    const int p = pos.Ply;
 
     if (mode != EnterFromSearch) {
         if (NodeCount > NextPollNodes) {
@@ -55,7 +55,7 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     HashMove = 0;
     {
         const TransEntry& e = TransSlot(side);
-        if (e.lock == MainPosition.PositionLock) {
+        if (e.lock == pos.PositionLock) {
             int s = ScoreFromTrans(e.score, p);
             if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta
                 && (s >= beta || e.age == LearnedAge) && MateWithinFiftyMoves(e.score))
@@ -67,11 +67,11 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
     const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
     bool searched = false, fullWidth = false, checksOnly = false;
     int best = NoScore;
-    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
     if (inCheck) {
         CheckExtensions[p] += 1;
-        MainPosition.GenerateMoves(side, SearchOrderHints(side));
-        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
+        pos.GenerateMoves(side, OrderHints(side));
+        if (pos.PlyMoveStart[p + 1] == pos.PlyMoveStart[p])
             return p - MateScore;
     } else {
         NodeCount += 1;
@@ -79,8 +79,8 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
         if (PerpetualCheck(side))
             return 0;
         if (alpha + 1 != beta && MaterialAtPly[p] > -150 && qdepth >= -4 && Iteration > 1) {
-            MainPosition.GenerateMoves(side, SearchOrderHints(side));
-            if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
+            pos.GenerateMoves(side, OrderHints(side));
+            if (pos.PlyMoveStart[p + 1] == pos.PlyMoveStart[p])
                 return DrawScore(side);
             fullWidth = true;
         } else {
@@ -89,38 +89,38 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
                     return standPat;
                 alpha = standPat;
             }
-            if (qdepth >= -4 && MainPosition.PieceMaterial[side] > 0) {
+            if (qdepth >= -4 && pos.PieceMaterial[side] > 0) {
                 checksOnly = true;
-                MainPosition.GenerateTactical(side, SearchOrderHints(side));
+                pos.GenerateTactical(side, OrderHints(side));
             } else {
-                MainPosition.GenerateCaptures(side, SearchOrderHints(side));
+                pos.GenerateCaptures(side, OrderHints(side));
             }
-            if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
+            if (pos.PlyMoveStart[p + 1] == pos.PlyMoveStart[p])
                 return standPat;
             searched = true;
             best = standPat;
         }
     }
 
-    const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
+    const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
     const int alpha1 = alpha;
     int bestIndex = first;
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
-        const MoveEntry move = MainPosition.MoveStack[i];
-        MainPosition.Make(side, move);
+        const MoveEntry move = pos.MoveStack[i];
+        pos.Make(side, move);
         NodeCount += 1;
-        if (MainPosition.InCheck(side)) {
-            MainPosition.MoveStack[i].score = p - MateScore;
-            MainPosition.Unmake(side, move);
+        if (pos.InCheck(side)) {
+            pos.MoveStack[i].score = p - MateScore;
+            pos.Unmake(side, move);
             continue;
         }
-        MainPosition.Ply = static_cast<int8_t>(p + 1);
-        const bool givesCheck = MainPosition.InCheck(o);
+        pos.Ply = static_cast<int8_t>(p + 1);
+        const bool givesCheck = pos.InCheck(o);
         PlyFlags[p + 1] = givesCheck ? PlyInCheck : 0;
         if (!givesCheck && checksOnly && !fullWidth && !(move.flags & PlainQuietMask)) {
-            MainPosition.Ply = static_cast<int8_t>(p);
-            MainPosition.Unmake(side, move);
+            pos.Ply = static_cast<int8_t>(p);
+            pos.Unmake(side, move);
             searched = true;  // quiet moves count only when they check
             continue;
         }
@@ -132,9 +132,9 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
             if (v > alpha)
                 v = -Quiescence(o, qdepth - 1, -beta, -alpha, 0);
         }
-        MainPosition.MoveStack[i].score = v;
-        MainPosition.Ply = static_cast<int8_t>(p);
-        MainPosition.Unmake(side, move);
+        pos.MoveStack[i].score = v;
+        pos.Ply = static_cast<int8_t>(p);
+        pos.Unmake(side, move);
         if (StopFlag)
             return 0;
         searched = true;
@@ -153,7 +153,7 @@ int Quiescence(int side, int qdepth, int alpha, int beta, int mode) {
         return inCheck ? p - MateScore : DrawScore(side);
     if (alpha == alpha1)
         return best;
-    return Succeeded(side, MainPosition.MoveStack[bestIndex], p, qdepth, best);
+    return Succeeded(side, pos.MoveStack[bestIndex], p, qdepth, best);
 }
 
 }  // namespace tarvix

@@ -21,34 +21,36 @@ namespace {
 
 constexpr int IllegalMoveScore = -32767;
 
-bool BareKing(int c) {
-    return MainPosition.PieceLast[c] == 0 && MainPosition.PawnCount[c] == 0;
+}  // namespace
+
+bool SearchThread::BareKing(int c) {
+    return pos.PieceLast[c] == 0 && pos.PawnCount[c] == 0;
 }
 
 // Raises the node's extension to target, growing depth by the difference.
-void RaiseExtension(int p, int& depth, int target) {
+void SearchThread::RaiseExtension(int p, int& depth, int target) {
     if (PlyExtension[p] < target) {
         depth += target - PlyExtension[p];
         PlyExtension[p] = static_cast<int16_t>(target);
     }
 }
 
-bool MateThreatExtensionAllowed(int p) {
+bool SearchThread::MateThreatExtensionAllowed(int p) {
     return CombinationsLevel == 1 && MaterialAtPly[p] > -150 && p < NominalDepth
            && PlyExtension[p] < OnePly;
 }
 
 // Sets up the child node of move at ply p after Make: capture target, ply and check flag.
 // Returns whether the move gives check.
-bool EnterChild(int side, int p, const MoveEntry& move) {
+bool SearchThread::EnterChild(int side, int p, const MoveEntry& move) {
     CaptureTarget[p] = (move.flags & MoveFlagCapture) ? static_cast<uint8_t>(move.to + 1) : 0;
-    MainPosition.Ply = static_cast<int8_t>(p + 1);
-    bool check = MainPosition.InCheck(side ^ 1);
+    pos.Ply = static_cast<int8_t>(p + 1);
+    bool check = pos.InCheck(side ^ 1);
     PlyFlags[p + 1] = check ? PlyInCheck : 0;
     return check;
 }
 
-void QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth) {
+void SearchThread::QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth) {
     if (move.flags & MoveFlagCapture)
         return;
     int16_t m = Move16(move.from, move.to);
@@ -56,9 +58,9 @@ void QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth) {
     UpdateSearchHistory(side, m, depth);
 }
 
-void Extend(int side, int p, int& depth) {
+void SearchThread::Extend(int side, int p, int& depth) {
     const int o = side ^ 1;
-    const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
+    const GameRecordEntry& last = pos.GameRecord[pos.GameMoveCount];
 
     if (PlyFlags[p] & PlyInCheck) {
         // A bare king is checked at almost every move of a mating line; extending each check
@@ -72,8 +74,7 @@ void Extend(int side, int p, int& depth) {
 
     if (CaptureTarget[p - 1] != 0) {
         const int captured = last.capturedKind;
-        const int capturedBefore =
-            MainPosition.GameRecord[MainPosition.GameMoveCount - 1].capturedKind;
+        const int capturedBefore = pos.GameRecord[pos.GameMoveCount - 1].capturedKind;
         if (!(PlyFlags[p] & PlyInCheck) && !(PlyFlags[p - 1] & PlyInCheck) && p < NominalDepth
             && MaterialAtPly[p] <= 150 && CaptureTarget[p - 1] == CaptureTarget[p - 2]
             && std::abs(PieceValue[captured] - PieceValue[capturedBefore]) < 20) {
@@ -87,10 +88,9 @@ void Extend(int side, int p, int& depth) {
         }
         if (PreferTactics && PlyExtension[p] == 0 && p < NominalDepth)
             depth += captured != Pawn ? 2 : 1;  // not counted as an extension
-        if (MainPosition.PieceMaterial[side] <= RookValue
-            && MainPosition.PieceMaterial[o] <= RookValue && PieceValue[captured] > PawnValue
-            && MaterialAtPly[p] <= 150) {
-            bool bare = MainPosition.PieceMaterial[side] == 0 && MainPosition.PieceMaterial[o] == 0;
+        if (pos.PieceMaterial[side] <= RookValue && pos.PieceMaterial[o] <= RookValue
+            && PieceValue[captured] > PawnValue && MaterialAtPly[p] <= 150) {
+            bool bare = pos.PieceMaterial[side] == 0 && pos.PieceMaterial[o] == 0;
             RaiseExtension(p, depth, bare ? 3 * OnePly : OnePly);
         }
     }
@@ -102,52 +102,48 @@ void Extend(int side, int p, int& depth) {
         const int rank = RankOf(t);
         bool dangerous = rank == 6 || rank == 1;
         if (rank == 5)
-            dangerous =
-                MainPosition.Board[t + 8] != Pawn
-                && MainPosition.PawnAttackCount[Black][t] <= MainPosition.PawnAttackCount[White][t];
+            dangerous = pos.Board[t + 8] != Pawn
+                        && pos.PawnAttackCount[Black][t] <= pos.PawnAttackCount[White][t];
         else if (rank == 2)
-            dangerous =
-                MainPosition.Board[t - 8] != Pawn
-                && MainPosition.PawnAttackCount[White][t] <= MainPosition.PawnAttackCount[Black][t];
+            dangerous = pos.Board[t - 8] != Pawn
+                        && pos.PawnAttackCount[White][t] <= pos.PawnAttackCount[Black][t];
         if (dangerous)
             PlyFlags[p] |= PlyDangerousPush;
         if ((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] > -150 && p < NominalDepth)
-            RaiseExtension(p, depth, MainPosition.PieceMaterial[o] < 1900 ? OnePly : 2);
+            RaiseExtension(p, depth, pos.PieceMaterial[o] < 1900 ? OnePly : 2);
     }
 }
 
 // The null move: side passes and the opponent searches with a reduced depth. Returns the
 // negated result.
-int NullMoveSearch(int side, int p, int depth, int beta) {
+int SearchThread::NullMoveSearch(int side, int p, int depth, int beta) {
     const int o = side ^ 1;
     int reduction = NullMoveReduction * OnePly;
-    if (MainPosition.PieceMaterial[side] > QueenValue)
+    if (pos.PieceMaterial[side] > QueenValue)
         reduction += OnePly;
     const int nd = depth - reduction;
 
-    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
     CaptureTarget[p] = 0;
     NodeCount += 1;
-    MainPosition.MakeNullMove();
-    MainPosition.Ply = static_cast<int8_t>(p + 1);
+    pos.MakeNullMove();
+    pos.Ply = static_cast<int8_t>(p + 1);
     PlyFlags[p + 1] = 0;
     const int16_t savedHashMove = HashMove;
 
     int v = nd >= OnePly ? -Search(o, nd, -beta, 1 - beta)
                          : -Quiescence(o, nd / 4 - 1, -beta, 1 - beta, 0);
-    MainPosition.GameRecord[MainPosition.GameMoveCount].score = v;
+    pos.GameRecord[pos.GameMoveCount].score = v;
 
-    MainPosition.UnmakeNullMove();
-    MainPosition.Ply = static_cast<int8_t>(p);
+    pos.UnmakeNullMove();
+    pos.Ply = static_cast<int8_t>(p);
     HashMove = savedHashMove;
     return v;
 }
 
-}  // namespace
-
-int Search(int side, int depth, int alpha, int beta) {
+int SearchThread::Search(int side, int depth, int alpha, int beta) {
     const int o = side ^ 1;
-    const int p = MainPosition.Ply;
+    const int p = pos.Ply;
 
     if (NodeCount > NextPollNodes) {
         PollInput(1);
@@ -164,12 +160,10 @@ int Search(int side, int depth, int alpha, int beta) {
     if (p > SelDepth)
         SelDepth = static_cast<int8_t>(p);
 
-    if (TablebasesOn && MainPosition.Material[side] <= 1100
+    if (TablebasesOn && pos.Material[side] <= 1100
         && (CaptureTarget[p - 1] != 0
-            || (MainPosition.GameRecord[MainPosition.GameMoveCount].flags & MoveFlagPromotion)
-            || p == 2)
-        && MainPosition.PieceLast[White] + MainPosition.PieceLast[Black]
-                   + MainPosition.PawnCount[White] + MainPosition.PawnCount[Black]
+            || (pos.GameRecord[pos.GameMoveCount].flags & MoveFlagPromotion) || p == 2)
+        && pos.PieceLast[White] + pos.PieceLast[Black] + pos.PawnCount[White] + pos.PawnCount[Black]
                <= 3) {
         int score = 0;
         if (TbProbe(side == White, &score)) {
@@ -178,7 +172,7 @@ int Search(int side, int depth, int alpha, int beta) {
         }
     }
 
-    MaterialAtPly[p] = static_cast<int16_t>(MainPosition.Material[side] - MainPosition.Material[o]);
+    MaterialAtPly[p] = static_cast<int16_t>(pos.Material[side] - pos.Material[o]);
     if (alpha + p > MateScore - 2)
         return MaterialAtPly[p];  // no score inside the window can be reached
     CheckExtensions[p] = CheckExtensions[p - 2];
@@ -192,7 +186,7 @@ int Search(int side, int depth, int alpha, int beta) {
     int ttScore = -11000;
     {
         const TransEntry& e = TransSlot(side);
-        if (e.lock == MainPosition.PositionLock) {
+        if (e.lock == pos.PositionLock) {
             if (e.flags & TransMultiCutFailed)
                 MultiCutTried[p] = 1;
             if (e.flags & TransMateThreat) {
@@ -220,16 +214,16 @@ int Search(int side, int depth, int alpha, int beta) {
     // Reduced, the plan stays out of sight at any depth: the score is flat, and the pieces
     // shuffle until the fifty-move rule.
     const bool bareKing = BareKing(side) || BareKing(o);
-    MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
     if (inCheck) {
-        MainPosition.GenerateMoves(side, SearchOrderHints(side));
-        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
+        pos.GenerateMoves(side, OrderHints(side));
+        if (pos.PlyMoveStart[p + 1] == pos.PlyMoveStart[p])
             return p - MateScore;
     } else {
         if (zeroWindow && !(PlyFlags[p] & PlyMateThreat) && depth > OnePly
-            && MainPosition.PieceMaterial[side] > RookValue
+            && pos.PieceMaterial[side] > RookValue
             && !((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] >= -150
-                 && MainPosition.PieceMaterial[o] < 1900)
+                 && pos.PieceMaterial[o] < 1900)
             && Evaluate(side, -1, alpha, beta) >= beta) {
             int v = NullMoveSearch(side, p, depth, beta);
             if (v >= beta) {
@@ -253,36 +247,36 @@ int Search(int side, int depth, int alpha, int beta) {
             if (e - 5 >= beta && ThreatCode < 31)
                 return e;
         }
-        MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];
-        MainPosition.GenerateMoves(side, SearchOrderHints(side));
-        if (MainPosition.PlyMoveStart[p + 1] == MainPosition.PlyMoveStart[p])
+        pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
+        pos.GenerateMoves(side, OrderHints(side));
+        if (pos.PlyMoveStart[p + 1] == pos.PlyMoveStart[p])
             return DrawScore(side);
 
-        if (MultiCutTried[p] == 0 && PlyFlags[p] == 0
-            && MainPosition.PieceMaterial[side] > RookValue && ttScore >= beta && zeroWindow
-            && MaterialAtPly[p] > -50 && depth >= 3 * OnePly && beta < MateBound) {
-            const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
+        if (MultiCutTried[p] == 0 && PlyFlags[p] == 0 && pos.PieceMaterial[side] > RookValue
+            && ttScore >= beta && zeroWindow && MaterialAtPly[p] > -50 && depth >= 3 * OnePly
+            && beta < MateBound) {
+            const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
             int cuts = 0;
             for (int i = first; i < end; ++i) {
                 PickBest(i, end - 1);
-                const MoveEntry move = MainPosition.MoveStack[i];
+                const MoveEntry move = pos.MoveStack[i];
                 if (i == first && move.score >= 5000) {
                     cuts += 1;  // the hash move counts without a search
                     continue;
                 }
-                MainPosition.Make(side, move);
+                pos.Make(side, move);
                 NodeCount += 1;
-                if (MainPosition.InCheck(side)) {
-                    MainPosition.MoveStack[i].score = IllegalMoveScore;
-                    MainPosition.Unmake(side, move);
+                if (pos.InCheck(side)) {
+                    pos.MoveStack[i].score = IllegalMoveScore;
+                    pos.Unmake(side, move);
                     continue;
                 }
                 EnterChild(side, p, move);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] + 2 * OnePly);
                 int v = -Search(o, depth - 3 * OnePly, -beta, 1 - beta);
-                MainPosition.Ply = static_cast<int8_t>(p);
+                pos.Ply = static_cast<int8_t>(p);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] - 2 * OnePly);
-                MainPosition.Unmake(side, move);
+                pos.Unmake(side, move);
                 if (StopFlag)
                     return 0;
                 if (v >= beta) {
@@ -295,19 +289,19 @@ int Search(int side, int depth, int alpha, int beta) {
         }
     }
 
-    const int first = MainPosition.PlyMoveStart[p], end = MainPosition.PlyMoveStart[p + 1];
+    const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
     const int alpha0 = alpha;
     int best = NoScore, bestIndex = first;
     enum { Undecided, ExtendThreat, SkipThreat } threatExtension = Undecided;
 
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
-        const MoveEntry move = MainPosition.MoveStack[i];
+        const MoveEntry move = pos.MoveStack[i];
         NodeCount += 1;
-        MainPosition.Make(side, move);
-        if (MainPosition.InCheck(side)) {
-            MainPosition.MoveStack[i].score = IllegalMoveScore;
-            MainPosition.Unmake(side, move);
+        pos.Make(side, move);
+        if (pos.InCheck(side)) {
+            pos.MoveStack[i].score = IllegalMoveScore;
+            pos.Unmake(side, move);
             continue;
         }
         const bool givesCheck = EnterChild(side, p, move);
@@ -337,9 +331,8 @@ int Search(int side, int depth, int alpha, int beta) {
             if (!research && !(flags & MoveFlagPromotion)) {
                 bool threat =
                     (PlyFlags[p + 1] & PlyMateThreat)
-                    || MainPosition.MoveThreat(
-                        move.to, o, MainPosition.Material[side] - MainPosition.Material[o], true);
-                research = threat && MainPosition.WinnableValue(move.to, o) == 0;
+                    || pos.MoveThreat(move.to, o, pos.Material[side] - pos.Material[o], true);
+                research = threat && pos.WinnableValue(move.to, o) == 0;
             }
             if (research) {
                 PlyFlags[p + 1] = 0;
@@ -354,31 +347,30 @@ int Search(int side, int depth, int alpha, int beta) {
                 v = -Search(o, depth - OnePly, -beta, -alpha);
             }
         }
-        MainPosition.MoveStack[i].score = v;
-        MainPosition.Ply = static_cast<int8_t>(p);
-        MainPosition.Unmake(side, move);
+        pos.MoveStack[i].score = v;
+        pos.Ply = static_cast<int8_t>(p);
+        pos.Unmake(side, move);
 
         if (CombinationsLevel == 2 && v > alpha && threatExtension != SkipThreat && v > -MateBound
             && v < MateBound) {
             if (threatExtension == Undecided) {
-                const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
+                const GameRecordEntry& last = pos.GameRecord[pos.GameMoveCount];
                 bool mateThreat = (PlyFlags[p] & PlyMateThreat) && PlyExtension[p] < OnePly
                                   && p < NominalDepth && !(RootLosing && (p & 1));
-                bool moveThreat =
-                    last.move != 0
-                    && MainPosition.MoveThreat(last.move & 63, side, -MaterialAtPly[p], false);
+                bool moveThreat = last.move != 0
+                                  && pos.MoveThreat(last.move & 63, side, -MaterialAtPly[p], false);
                 threatExtension = mateThreat || moveThreat ? ExtendThreat : SkipThreat;
             }
             if (threatExtension == ExtendThreat) {
-                MainPosition.Make(side, move);
+                pos.Make(side, move);
                 NodeCount += 1;
                 PlyExtension[p] += 1;
                 EnterChild(side, p, move);
                 v = -Search(o, depth, -beta, -alpha);
-                MainPosition.MoveStack[i].score = v;
-                MainPosition.Ply = static_cast<int8_t>(p);
+                pos.MoveStack[i].score = v;
+                pos.Ply = static_cast<int8_t>(p);
                 PlyExtension[p] -= 1;
-                MainPosition.Unmake(side, move);
+                pos.Unmake(side, move);
                 if (StopFlag)
                     return 0;
             }
@@ -398,32 +390,32 @@ int Search(int side, int depth, int alpha, int beta) {
                     continue;
                 if (j > i)
                     PickBest(j, end - 1);
-                else if (MainPosition.MoveStack[j].score < t)
+                else if (pos.MoveStack[j].score < t)
                     continue;
-                const MoveEntry other = MainPosition.MoveStack[j];
-                MainPosition.Make(side, other);
+                const MoveEntry other = pos.MoveStack[j];
+                pos.Make(side, other);
                 NodeCount += 1;
-                if (MainPosition.InCheck(side)) {
-                    MainPosition.MoveStack[j].score = p - MateScore;
-                    MainPosition.Unmake(side, other);
+                if (pos.InCheck(side)) {
+                    pos.MoveStack[j].score = p - MateScore;
+                    pos.Unmake(side, other);
                     continue;
                 }
                 EnterChild(side, p, other);
                 int w = -Search(o, depth - 4 * OnePly, -t - 1, -t);
-                MainPosition.Ply = static_cast<int8_t>(p);
-                MainPosition.Unmake(side, other);
+                pos.Ply = static_cast<int8_t>(p);
+                pos.Unmake(side, other);
                 if (StopFlag)
                     return 0;
                 if (w >= t + 1)
                     singular = false;
             }
             if (singular) {
-                MainPosition.Make(side, move);
+                pos.Make(side, move);
                 EnterChild(side, p, move);
                 v = -Search(o, depth - 1, -beta, -alpha);  // three quarters of a ply deeper
-                MainPosition.MoveStack[i].score = v;
-                MainPosition.Ply = static_cast<int8_t>(p);
-                MainPosition.Unmake(side, move);
+                pos.MoveStack[i].score = v;
+                pos.Ply = static_cast<int8_t>(p);
+                pos.Unmake(side, move);
             }
         }
 
@@ -447,7 +439,7 @@ int Search(int side, int depth, int alpha, int beta) {
         return (PlyFlags[p] & PlyInCheck) ? p - MateScore : DrawScore(side);
     if (alpha == alpha0)
         return best;
-    const MoveEntry& bestMove = MainPosition.MoveStack[bestIndex];
+    const MoveEntry& bestMove = pos.MoveStack[bestIndex];
     QuietMoveSucceeded(side, bestMove, p, depth);
     TransStore(side, bestMove.from, bestMove.to, depth, best);
     return best;

@@ -26,21 +26,6 @@ extern uint32_t TransMask;         // entries per table minus one
 extern uint32_t TransUsed;
 extern uint8_t TransAge;
 
-// Quiet-move success counters per side to move, indexed by move16; allocated by InitEngine.
-extern int32_t* HistoryWhite;
-extern int32_t* HistoryBlack;
-
-// The hash move of the node being searched and two killer moves per ply.
-extern int16_t HashMove;
-extern int16_t Killer1[PlyArraySize];
-extern int16_t Killer2[PlyArraySize];
-
-// What the generators order the side's moves by at the current ply.
-inline MoveOrderHints SearchOrderHints(int side) {
-    const int ply = MainPosition.Ply;
-    return {HashMove, Killer1[ply], Killer2[ply], side == White ? HistoryWhite : HistoryBlack};
-}
-
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
 // p - MateScore; beyond +-MateBound a score is a mate score.
 constexpr int MateScore = 10000;
@@ -56,36 +41,12 @@ enum : uint16_t {
     PlyThreat = 0x10,
 };
 
-// Per-ply search arrays, indexed by Ply (the root is ply 1).
-extern uint16_t PlyFlags[PlyArraySize];
-extern int16_t PlyExtension[PlyArraySize];
-extern uint8_t MultiCutTried[PlyArraySize];
-extern uint8_t CaptureTarget[PlyArraySize];  // destination + 1 of the capture made here, 0 for none
-extern uint8_t CheckExtensions[PlyArraySize];
-extern int16_t DoubleReduced[PlyArraySize];
-extern int16_t MaterialAtPly[PlyArraySize];
-
-extern int8_t MaxPly;
-extern int16_t NominalDepth;
-extern int16_t SingularBoundOdd;
-extern int16_t SingularBoundEven;
-extern uint8_t RootLosing;
-extern uint32_t TbHits;
-extern int8_t SelDepth;
-
 // Root context read by the evaluation.
 extern uint8_t RootSide;
 extern int16_t RootPieceMaterial[2];
 extern uint8_t CastleReadyAtRoot[2];
 extern uint8_t HasQueen[2];
 extern int16_t TotalPieceMaterial;
-
-// The principal variation: index 1 is the root move; 0 ends the line.
-extern int16_t PvLine[PlyArraySize];
-extern int16_t PvFlags[PlyArraySize];
-extern uint32_t PvLocks[PlyArraySize];
-extern int16_t LegalRootMoves;
-extern int16_t RootMoveNumber;
 
 constexpr int MultiPvRows = 64;
 struct MultiPvRow {
@@ -106,18 +67,171 @@ extern int32_t ExtendTime1;
 extern int32_t ExtendTime2;
 extern uint8_t TroubleState;  // 0 normal, 1 first move failed low, 2 panic
 
-// The principal-variation alpha-beta search below the root, depth in OnePly units. Side is to
-// move at Ply, whose PlyFlags the caller has set; returns 0 once StopFlag is set.
-int Search(int side, int depth, int alpha, int beta);
-// The quiescence search; mode EnterFromSearch when Search hands over at the same node.
-constexpr int EnterFromSearch = 30;
-int Quiescence(int side, int qdepth, int alpha, int beta, int mode);
-
 // Root and game state shared with the shell and the evaluation.
 extern int16_t OnePly;             // depth units per ply
 extern int8_t RecaptureExtension;  // depth units added for an even recapture
 extern uint8_t RootPhase;
 extern uint8_t GameOver;
 extern int16_t PonderMove;
+
+// Root bookkeeping of one search from the root.
+struct RootState {
+    int side;
+    int opp;
+    int first;
+    int last;  // one past the last root entry
+    int alpha;
+    int beta;
+    int bestScore;
+    int previousScore;
+    int16_t bestMoveByIteration[PlyArraySize];
+    int16_t attackCount[65];
+    bool stableBestMove;
+    bool restartPending;
+    int restartIndex;
+    int savedMoveNumber;
+};
+
+// The quiescence search's mode when Search hands over at the same node.
+constexpr int EnterFromSearch = 30;
+
+// One searcher: the position it walks, its per-ply stack, its ordering memories, its counters
+// and its root state. Depths are in OnePly units; a side is to move at Ply, whose PlyFlags the
+// caller has set. The searches return 0 once StopFlag is set.
+struct SearchThread {
+    constexpr explicit SearchThread(Position& position) : pos(position) {}
+
+    Position& pos;
+
+    // Ordering memories: the hash move of the node being searched, two killer moves per ply
+    // and the quiet-move success counters per side to move, indexed by move16 (allocated by
+    // InitEngine).
+    int16_t HashMove = 0;
+    int16_t Killer1[PlyArraySize] = {};
+    int16_t Killer2[PlyArraySize] = {};
+    int32_t* HistoryWhite = nullptr;
+    int32_t* HistoryBlack = nullptr;
+
+    // Per-ply search arrays, indexed by Ply (the root is ply 1).
+    uint16_t PlyFlags[PlyArraySize] = {};
+    int16_t PlyExtension[PlyArraySize] = {};
+    uint8_t MultiCutTried[PlyArraySize] = {};
+    uint8_t CaptureTarget[PlyArraySize] = {};  // destination + 1 of the capture made here, or 0
+    uint8_t CheckExtensions[PlyArraySize] = {};
+    int16_t DoubleReduced[PlyArraySize] = {};
+    int16_t MaterialAtPly[PlyArraySize] = {};
+
+    int8_t MaxPly = 49;
+    int16_t NominalDepth = 0;
+    int16_t SingularBoundOdd = 0;
+    int16_t SingularBoundEven = 0;
+    uint8_t RootLosing = 0;
+    uint32_t TbHits = 0;
+    int8_t SelDepth = 0;
+
+    // The principal variation: index 1 is the root move; 0 ends the line.
+    int16_t PvLine[PlyArraySize] = {};
+    int16_t PvFlags[PlyArraySize] = {};
+    uint32_t PvLocks[PlyArraySize] = {};
+    int16_t LegalRootMoves = 0;
+    int16_t RootMoveNumber = 0;
+    RootState Root = {};
+
+    // Search counters. Reports print twice the searched nodes.
+    uint32_t NodeCount = 0;
+    uint32_t NextPollNodes = 0;
+    int8_t Iteration = 0;
+
+    // What the generators order the side's moves by at the current ply.
+    MoveOrderHints OrderHints(int side) const {
+        return {HashMove, Killer1[pos.Ply], Killer2[pos.Ply],
+                side == White ? HistoryWhite : HistoryBlack};
+    }
+
+    // The principal-variation alpha-beta search below the root (search.cpp).
+    int Search(int side, int depth, int alpha, int beta);
+    // The quiescence search (quiesce.cpp); mode EnterFromSearch when Search hands over.
+    int Quiescence(int side, int qdepth, int alpha, int beta, int mode);
+
+    // The think driver (think.cpp): root set-up, iterative deepening and the final reply.
+    void Think();
+    int RaisedBound(int alpha);
+    void MaterialCensus();
+    void ExtractPv(int side, int k);
+    void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks);
+
+    // Draws (draw.cpp).
+    bool DrawByRule();
+    int PerpetualCheck(int side);
+    int DrawScore(int side);
+
+    // Multiple principal variations (multipv.cpp).
+    bool MultiPvMode();
+    int MultiPvLowerBound(int alpha);
+    bool MultiPvSearchAgain(int alpha, int s);
+    void ExtractMultiPvLine(int side, int k, int row);
+    void RecordMultiPvLine(int opp, int first, int index, int searchedMoves, int bestScore);
+    void MoveMultiPvRowToFront(int row);
+    void BubbleRootMove(int index, int first);
+
+    // Move ordering (ordering.cpp).
+    void PickBest(int i, int last);
+    void UpdateKillers(int16_t move, int ply);
+    void UpdateSearchHistory(int side, int16_t move, int depth);
+    void UpdateQuiescenceHistory(int side, int16_t move, int qdepth);
+    void ResetHistory();  // every entry to the value that orders a quiet move last
+
+    // Tablebase probes of the position (tbprobe.cpp).
+    bool TbProbe(int whiteToMove, int* score);
+
+    // Time rules that read the search's progress (timectl.cpp).
+    void AllotMoveTime();
+    bool ClockCheck(bool quiescence);
+    void RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore,
+                           bool restartedFirst, bool stableBestMove, const int16_t* attackCount);
+    void IterationTimeRules();
+
+    // The transposition-table entries of the position (transtable.cpp, transtable.h).
+    TransEntry& TransSlot(int side);
+    bool MateWithinFiftyMoves(int stored) const;
+    void TransStore(int side, int from, int to, int depth, int score);
+    void NullMoveStore(int side, int depth, int score);
+
+  private:
+    int LastShownRow();
+    int32_t* HistoryOf(int side);
+    int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score);
+    bool BareKing(int c);
+    void RaiseExtension(int p, int& depth, int target);
+    bool MateThreatExtensionAllowed(int p);
+    bool EnterChild(int side, int p, const MoveEntry& move);
+    void QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth);
+    void Extend(int side, int p, int& depth);
+    int NullMoveSearch(int side, int p, int depth, int beta);
+    bool BuildList(int side, int32_t* list, int* signature);
+    void ClearPerPlyTables();
+    void ProbeRootHashMove(int side);
+    void SortRootMoves();
+    uint8_t CaptureTargetOf(const MoveEntry& move);
+    int SearchRootMove(int depth, int alpha, int beta);
+    void EnterRootChild(const MoveEntry& move);
+    void AcceptBestMove(const MoveEntry& move, int score);
+    void Report(int score);
+    bool AspirationSearch(int index, int depth);
+    int FindRootEntry(int16_t move);
+    void MoveToFront(int index);
+    void ReseedKillers();
+    void RunIteration();
+    int EndOfIteration();
+    void PrintBestMove(const MoveEntry* best, int16_t ponder);
+    void WriteLearningRecord(const MoveEntry& best);
+    void PlayBookMove();
+    void EndSearch();
+    bool ClockNearlyGone();
+    uint8_t ThreatFlags(int ply);
+};
+
+// The engine's searcher, on MainPosition.
+extern SearchThread MainThread;
 
 }  // namespace tarvix

@@ -10,21 +10,19 @@
 
 namespace tarvix {
 
-namespace {
-
 // Fills side's piece list and its half of the signature; false when a kind has more men than
 // the list has slots for.
-bool BuildList(int side, int32_t* list, int* signature) {
-    list[TbKingSlot] = MainPosition.PieceList[side][0];
-    for (int i = 1; i <= MainPosition.PawnCount[side]; ++i) {
+bool SearchThread::BuildList(int side, int32_t* list, int* signature) {
+    list[TbKingSlot] = pos.PieceList[side][0];
+    for (int i = 1; i <= pos.PawnCount[side]; ++i) {
         const int slot = signature[0]++;
         if (slot >= TbSlotsPerKind)
             return false;
-        list[slot] = MainPosition.PawnList[side][i];
+        list[slot] = pos.PawnList[side][i];
     }
-    for (int i = 1; i <= MainPosition.PieceLast[side]; ++i) {
-        const int sq = MainPosition.PieceList[side][i];
-        const int kind = MainPosition.Board[sq] - Pawn;  // 1 knight .. 4 queen
+    for (int i = 1; i <= pos.PieceLast[side]; ++i) {
+        const int sq = pos.PieceList[side][i];
+        const int kind = pos.Board[sq] - Pawn;  // 1 knight .. 4 queen
         const int slot = signature[kind]++;
         if (slot >= TbSlotsPerKind)
             return false;
@@ -33,9 +31,7 @@ bool BuildList(int side, int32_t* list, int* signature) {
     return true;
 }
 
-}  // namespace
-
-bool TbProbe(int whiteToMove, int* score) {
+bool SearchThread::TbProbe(int whiteToMove, int* score) {
     int32_t lists[2][TbListSize] = {};
     int signature[10] = {};
     if (!BuildList(White, lists[White], signature)
@@ -58,13 +54,12 @@ bool TbProbe(int whiteToMove, int* score) {
     if (TableAvailable(c, t) == 0)
         return false;
     const uint32_t index =
-        IndexOf(c, t, first, second,
-                MainPosition.EpSquare > 0 ? MainPosition.EpSquare : TbNoEnPassant, exchange);
+        IndexOf(c, t, first, second, pos.EpSquare > 0 ? pos.EpSquare : TbNoEnPassant, exchange);
     // Distance tables need no correction of single positions.
     const int v = ProbeValue(c, t, index);
     if (v == TbNoValue)
         return false;
-    *score = TbScore(v, MainPosition.Ply);
+    *score = TbScore(v, pos.Ply);
     return true;
 }
 

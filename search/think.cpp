@@ -32,33 +32,15 @@ constexpr int RestartMargin = 36;
 // reached still finds room in the game record.
 constexpr int GameLengthLimit = GameRecordSize - GameRecordSearchRoom;
 
-// Root bookkeeping of one Think call.
-struct RootState {
-    int side;
-    int opp;
-    int first;
-    int last;  // one past the last root entry
-    int alpha;
-    int beta;
-    int bestScore;
-    int previousScore;
-    int16_t bestMoveByIteration[PlyArraySize];
-    int16_t attackCount[65];
-    bool stableBestMove;
-    bool restartPending;
-    int restartIndex;
-    int savedMoveNumber;
-};
+}  // namespace
 
-RootState Root;
-
-void ClearPerPlyTables() {
+void SearchThread::ClearPerPlyTables() {
     std::memset(PvLine, 0, sizeof(PvLine));
     std::memset(PvFlags, 0, sizeof(PvFlags));
     std::memset(PvLocks, 0, sizeof(PvLocks));
     std::memset(Killer1, 0, sizeof(Killer1));
     std::memset(Killer2, 0, sizeof(Killer2));
-    std::memset(MainPosition.PlyMoveStart, 0, sizeof(MainPosition.PlyMoveStart));
+    std::memset(pos.PlyMoveStart, 0, sizeof(pos.PlyMoveStart));
     std::memset(PlyFlags, 0, sizeof(PlyFlags));
     std::memset(PlyExtension, 0, sizeof(PlyExtension));
     std::memset(DoubleReduced, 0, sizeof(DoubleReduced));
@@ -69,36 +51,36 @@ void ClearPerPlyTables() {
     std::memset(MultiPvTable, 0, sizeof(MultiPvTable));
 }
 
-void ProbeRootHashMove(int side) {
+void SearchThread::ProbeRootHashMove(int side) {
     const TransEntry& e = TransSlot(side);
-    if (e.depth != EmptyDepth && e.lock == MainPosition.PositionLock)
+    if (e.depth != EmptyDepth && e.lock == pos.PositionLock)
         HashMove = e.move;
 }
 
-void SortRootMoves() {
+void SearchThread::SortRootMoves() {
     for (int i = Root.first; i < Root.last - 1; ++i)
         PickBest(i, Root.last - 1);
 }
 
-uint8_t CaptureTargetOf(const MoveEntry& move) {
+uint8_t SearchThread::CaptureTargetOf(const MoveEntry& move) {
     return (move.flags & MoveFlagCapture) ? static_cast<uint8_t>(move.to + 1) : 0;
 }
 
 // Searches the position after a root move for the opponent, one ply down, and negates.
-int SearchRootMove(int depth, int alpha, int beta) {
-    MainPosition.Ply = 2;
+int SearchThread::SearchRootMove(int depth, int alpha, int beta) {
+    pos.Ply = 2;
     int v = -Search(Root.opp, depth, -beta, -alpha);
-    MainPosition.Ply = 1;
+    pos.Ply = 1;
     return v;
 }
 
 // Sets up ply 2 for the root move just made.
-void EnterRootChild(const MoveEntry& move) {
+void SearchThread::EnterRootChild(const MoveEntry& move) {
     CaptureTarget[1] = CaptureTargetOf(move);
-    PlyFlags[2] = MainPosition.InCheck(Root.opp) ? PlyInCheck : 0;
+    PlyFlags[2] = pos.InCheck(Root.opp) ? PlyInCheck : 0;
 }
 
-void AcceptBestMove(const MoveEntry& move, int score) {
+void SearchThread::AcceptBestMove(const MoveEntry& move, int score) {
     Root.alpha = score;
     Root.bestScore = score;
     PvLine[1] = Move16(move.from, move.to);
@@ -106,15 +88,15 @@ void AcceptBestMove(const MoveEntry& move, int score) {
     ExtractPv(Root.opp, 2);
 }
 
-void Report(int score) {
+void SearchThread::Report(int score) {
     if (!MultiPvMode())
         PrintSearchInfo(score);
 }
 
 // The aspiration search of the first root move. Returns false when a stop came in between,
 // in which case the move keeps the last complete result and nothing is accepted.
-bool AspirationSearch(int index, int depth) {
-    MoveEntry& entry = MainPosition.MoveStack[index];
+bool SearchThread::AspirationSearch(int index, int depth) {
+    MoveEntry& entry = pos.MoveStack[index];
     const int alpha = Root.alpha, beta = Root.beta;
     int r1 = SearchRootMove(depth, alpha, beta);
     if (StopFlag) {
@@ -170,21 +152,21 @@ bool AspirationSearch(int index, int depth) {
     return true;
 }
 
-int FindRootEntry(int16_t move) {
+int SearchThread::FindRootEntry(int16_t move) {
     for (int i = Root.first; i < Root.last; ++i)
-        if (Move16(MainPosition.MoveStack[i].from, MainPosition.MoveStack[i].to) == move)
+        if (Move16(pos.MoveStack[i].from, pos.MoveStack[i].to) == move)
             return i;
     return Root.first;
 }
 
-void MoveToFront(int index) {
-    const MoveEntry moved = MainPosition.MoveStack[index];
+void SearchThread::MoveToFront(int index) {
+    const MoveEntry moved = pos.MoveStack[index];
     for (int i = index; i > Root.first; --i)
-        MainPosition.MoveStack[i] = MainPosition.MoveStack[i - 1];
-    MainPosition.MoveStack[Root.first] = moved;
+        pos.MoveStack[i] = pos.MoveStack[i - 1];
+    pos.MoveStack[Root.first] = moved;
 }
 
-void ReseedKillers() {
+void SearchThread::ReseedKillers() {
     bool ended = false;
     for (int p = 1; p <= MaxIterations && p < PlyArraySize; ++p) {
         if (PvLine[p] == 0)
@@ -195,7 +177,7 @@ void ReseedKillers() {
 }
 
 // One iteration over the root list.
-void RunIteration() {
+void SearchThread::RunIteration() {
     Iteration += 1;
     if (SelDepth < Iteration)
         SelDepth = Iteration;
@@ -211,17 +193,17 @@ void RunIteration() {
     int visit = 0;
     int index = Root.first;
     while (index < Root.last) {
-        const MoveEntry move = MainPosition.MoveStack[index];
-        MainPosition.Make(Root.side, move);
-        if (MainPosition.InCheck(Root.side)) {
-            MainPosition.MoveStack[index].score = MainPosition.Ply - MateScore;
-            MainPosition.Unmake(Root.side, move);
+        const MoveEntry move = pos.MoveStack[index];
+        pos.Make(Root.side, move);
+        if (pos.InCheck(Root.side)) {
+            pos.MoveStack[index].score = pos.Ply - MateScore;
+            pos.Unmake(Root.side, move);
             ++visit;
             ++index;
             continue;
         }
         RootMoveNumber += 1;
-        MainPosition.FormatMove(move.from, move.to, move.flags);
+        pos.FormatMove(move.from, move.to, move.flags);
         if (ElapsedTime > 100)
             PrintCurrMove(RootMoveNumber);
         NodeCount += 1;
@@ -259,14 +241,14 @@ void RunIteration() {
                     s = SearchRootMove(depth, t, t + RestartMargin);
             }
             complete = !StopFlag;
-            MainPosition.MoveStack[index].score = s;
+            pos.MoveStack[index].score = s;
             // With several lines the score up to t is exact, so a move above alpha is better
             // already; keeping the old best would show the move played below a higher line.
             const int bar = MultiPvMode() ? alpha : t;
             const bool better = s > bar && !(StopFlag && s == 0);
             if (better && Root.restartPending) {
                 restart = true;
-                MainPosition.Unmake(Root.side, move);
+                pos.Unmake(Root.side, move);
                 Root.savedMoveNumber = RootMoveNumber;
                 RootMoveNumber = 1;
                 Root.alpha = alpha - AspirationMargin;
@@ -301,10 +283,10 @@ void RunIteration() {
         if (MultiPvMode() && complete)
             RecordMultiPvLine(Root.opp, Root.first, searched, RootMoveNumber, Root.bestScore);
         RootLosing = Root.alpha < -150 ? 1 : 0;
-        MainPosition.Unmake(Root.side, move);
+        pos.Unmake(Root.side, move);
         UpdateElapsedTime();
         if (Iteration >= 8) {
-            RootMoveTimeRules(visit, MainPosition.MoveStack[searched], Root.previousScore,
+            RootMoveTimeRules(visit, pos.MoveStack[searched], Root.previousScore,
                               visit == 0 && restartedFirst, Root.stableBestMove, Root.attackCount);
         }
         if (MultiPvMode() && complete && visit != 0)
@@ -317,43 +299,41 @@ void RunIteration() {
 }
 
 // The end-of-iteration stop rules; returns the index of the best root entry.
-int EndOfIteration() {
+int SearchThread::EndOfIteration() {
     if (LegalRootMoves == 1 && Iteration > 3 && !Pondering)
         StopFlag = 1;
     const int best = FindRootEntry(PvLine[1]);
     UpdateElapsedTime();
     if (!StopFlag
         && (AbortFlag || Iteration >= MaxDepth
-            || (MainPosition.MoveStack[best].score > MateBound && TimeControlOn == 1)))
+            || (pos.MoveStack[best].score > MateBound && TimeControlOn == 1)))
         StopFlag = 1;
     ReseedKillers();
-    if (MainPosition.MoveStack[best].score <= -(MateScore - 2))
+    if (pos.MoveStack[best].score <= -(MateScore - 2))
         StopFlag = 1;
     IterationTimeRules();
     return best;
 }
 
-void PrintBestMove(const MoveEntry* best, int16_t ponder) {
+void SearchThread::PrintBestMove(const MoveEntry* best, int16_t ponder) {
     if (best == nullptr) {
         std::printf("bestmove 0000\n");
         std::fflush(stdout);
         return;
     }
-    MainPosition.FormatMove(best->from, best->to, best->flags);
+    pos.FormatMove(best->from, best->to, best->flags);
     char text[MoveTextSize + 24];
-    int n = std::snprintf(text, sizeof(text), "bestmove %s",
-                          MainPosition.MoveText + MoveTextCoordinate);
+    int n = std::snprintf(text, sizeof(text), "bestmove %s", pos.MoveText + MoveTextCoordinate);
     if (ponder != 0) {
-        MainPosition.FormatMove(ponder >> 6, ponder & 63, PvFlags[2]);
-        std::snprintf(text + n, sizeof(text) - n, " ponder %s",
-                      MainPosition.MoveText + MoveTextCoordinate);
+        pos.FormatMove(ponder >> 6, ponder & 63, PvFlags[2]);
+        std::snprintf(text + n, sizeof(text) - n, " ponder %s", pos.MoveText + MoveTextCoordinate);
     }
     std::printf("%s\n", text);
     std::fflush(stdout);
 }
 
 // An iteration stopped within its first move has no result of its own: the one before counts.
-void WriteLearningRecord(const MoveEntry& best) {
+void SearchThread::WriteLearningRecord(const MoveEntry& best) {
     const bool ownResult = RootMoveNumber > 1;
     const int depth = (ownResult ? Iteration : Iteration - 1) * OnePly;
     const int score = ownResult ? best.score : Root.previousScore;
@@ -361,11 +341,11 @@ void WriteLearningRecord(const MoveEntry& best) {
 }
 
 // Marks the chosen book move as the best root move and brings it to the front.
-void PlayBookMove() {
+void SearchThread::PlayBookMove() {
     const int16_t chosen = ChooseBookMove();
     bool marked = false;
     for (int i = Root.first; i < Root.last; ++i) {
-        MoveEntry& entry = MainPosition.MoveStack[i];
+        MoveEntry& entry = pos.MoveStack[i];
         const bool match = Move16(entry.from, entry.to) == chosen;
         entry.score = match ? 1 : -1;
         if (match && !marked) {
@@ -379,7 +359,7 @@ void PlayBookMove() {
     StopFlag = 1;
 }
 
-void EndSearch() {
+void SearchThread::EndSearch() {
     // A ponder search never answers on its own: the interface waits for its "ponderhit" or
     // "stop" first, and a "bestmove" before that would be an error.
     if (Pondering) {
@@ -388,7 +368,7 @@ void EndSearch() {
             return;
     }
     const int bestIndex = FindRootEntry(PvLine[1]);
-    const MoveEntry best = MainPosition.MoveStack[bestIndex];
+    const MoveEntry best = pos.MoveStack[bestIndex];
 
     if (Pondering || GoMode == 7) {
         // Analysis and ponder searches leave the board as it is and name no ponder move.
@@ -410,30 +390,28 @@ void EndSearch() {
     }
     // With the record full the move is answered but not played, and the side to move stays
     // with the board: the move and the side always change together.
-    const bool recordFull = MainPosition.GameMoveCount >= GameLengthLimit;
+    const bool recordFull = pos.GameMoveCount >= GameLengthLimit;
     if (!recordFull)
-        MainPosition.Make(Root.side, best);
+        pos.Make(Root.side, best);
     PrintSearchInfo(score);
     PrintBestMove(&best, PonderMove);
     if (LearningOn && RootPhase <= 1 && Iteration > 6) {
         // The record is for the root position, where the board stands when the move was not
         // played.
         if (!recordFull)
-            MainPosition.Unmake(Root.side, best);
+            pos.Unmake(Root.side, best);
         WriteLearningRecord(best);
         if (!recordFull)
-            MainPosition.Make(Root.side, best);
+            pos.Make(Root.side, best);
     }
     if (!recordFull)
-        MainPosition.SideToMove = static_cast<uint8_t>(Root.opp);
-    if (MainPosition.GameMoveCount >= GameLengthLimit)
+        pos.SideToMove = static_cast<uint8_t>(Root.opp);
+    if (pos.GameMoveCount >= GameLengthLimit)
         GameOver = 1;
     Iteration = 0;
 }
 
-}  // namespace
-
-int RaisedBound(int alpha) {
+int SearchThread::RaisedBound(int alpha) {
     if (alpha < -8999 || alpha > 8999)
         return alpha;
     int magnitude = alpha < 0 ? -alpha : alpha;
@@ -443,22 +421,21 @@ int RaisedBound(int alpha) {
     return alpha + m;
 }
 
-void MaterialCensus() {
+void SearchThread::MaterialCensus() {
     for (int c = White; c <= Black; ++c) {
         for (int kind = Knight; kind <= Queen; ++kind)
-            MainPosition.PieceCount[c][kind] = 0;
+            pos.PieceCount[c][kind] = 0;
         HasQueen[c] = 0;
-        if (MainPosition.PawnCount[c] > 0)
-            MainPosition.PieceCount[c][Pawn] = MainPosition.PawnCount[c];
-        for (int i = MainPosition.PieceLast[c]; i >= 1; --i) {
-            int kind = MainPosition.Board[MainPosition.PieceList[c][i]];
-            MainPosition.PieceCount[c][kind] += 1;
+        if (pos.PawnCount[c] > 0)
+            pos.PieceCount[c][Pawn] = pos.PawnCount[c];
+        for (int i = pos.PieceLast[c]; i >= 1; --i) {
+            int kind = pos.Board[pos.PieceList[c][i]];
+            pos.PieceCount[c][kind] += 1;
             if (kind == Queen)
                 HasQueen[c] = 1;
         }
     }
-    TotalPieceMaterial =
-        static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
+    TotalPieceMaterial = static_cast<int16_t>(pos.PieceMaterial[White] + pos.PieceMaterial[Black]);
     if (TotalPieceMaterial > 5300)
         Phase = 0;
     else if (TotalPieceMaterial >= 4200)
@@ -471,24 +448,22 @@ void MaterialCensus() {
         const int king = c == White ? E1 : E8;
         const int rookA = c == White ? A1 : A8;
         const int rookH = c == White ? H1 : H8;
-        bool rookReady =
-            (MainPosition.SquareMoveCount[rookA] == 0 && MainPosition.Board[rookA] == Rook)
-            || (MainPosition.SquareMoveCount[rookH] == 0 && MainPosition.Board[rookH] == Rook);
-        CastleReadyAtRoot[c] = MainPosition.CastleDone[c] == 0
-                                       && MainPosition.SquareMoveCount[king] == 0
-                                       && MainPosition.Board[king] == King && rookReady
+        bool rookReady = (pos.SquareMoveCount[rookA] == 0 && pos.Board[rookA] == Rook)
+                         || (pos.SquareMoveCount[rookH] == 0 && pos.Board[rookH] == Rook);
+        CastleReadyAtRoot[c] = pos.CastleDone[c] == 0 && pos.SquareMoveCount[king] == 0
+                                       && pos.Board[king] == King && rookReady
                                    ? 1
                                    : 0;
     }
 }
 
-void ExtractPv(int side, int k) {
+void SearchThread::ExtractPv(int side, int k) {
     ExtractLine(side, k, PvLine, PvFlags, PvLocks);
 }
 
-void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks) {
+void SearchThread::ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks) {
     const TransEntry& e = TransSlot(side);
-    if (!(e.depth > -32 && e.lock == MainPosition.PositionLock && k <= 48)) {
+    if (!(e.depth > -32 && e.lock == pos.PositionLock && k <= 48)) {
         line[k] = 0;
         return;
     }
@@ -498,23 +473,23 @@ void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks
 
     // Each level generates into a list of its own, so that a deeper level cannot overwrite the
     // moves this one still walks.
-    const int8_t savedPly = MainPosition.Ply;
+    const int8_t savedPly = pos.Ply;
     const int16_t savedHashMove = HashMove;
     HashMove = 0;
-    MainPosition.Ply = static_cast<int8_t>(k);
-    MainPosition.GenerateMoves(side, SearchOrderHints(side));
-    MainPosition.Ply = savedPly;
+    pos.Ply = static_cast<int8_t>(k);
+    pos.GenerateMoves(side, OrderHints(side));
+    pos.Ply = savedPly;
     HashMove = savedHashMove;
-    const int first = MainPosition.PlyMoveStart[k], last = MainPosition.PlyMoveStart[k + 1];
+    const int first = pos.PlyMoveStart[k], last = pos.PlyMoveStart[k + 1];
 
     for (int i = first; i < last; ++i) {
-        const MoveEntry candidate = MainPosition.MoveStack[i];
+        const MoveEntry candidate = pos.MoveStack[i];
         if (Move16(candidate.from, candidate.to) != move)
             continue;
         flags[k] = static_cast<int16_t>(candidate.flags);
-        MainPosition.Make(side, candidate);
-        if (MainPosition.InCheck(side)) {
-            MainPosition.Unmake(side, candidate);
+        pos.Make(side, candidate);
+        if (pos.InCheck(side)) {
+            pos.Unmake(side, candidate);
             line[k] = flags[k] = 0;
             return;
         }
@@ -522,21 +497,21 @@ void ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks
             for (int j = k - 4; j >= 1; j -= 2) {
                 if (locks[j] == locks[k]) {
                     line[k + 1] = flags[k + 1] = 0;  // the line stops at a repetition
-                    MainPosition.Unmake(side, candidate);
+                    pos.Unmake(side, candidate);
                     return;
                 }
             }
         }
         ExtractLine(side ^ 1, k + 1, line, flags, locks);
-        MainPosition.Unmake(side, candidate);
+        pos.Unmake(side, candidate);
         if (line[k + 1] != 0 || !(candidate.flags & MoveFlagPromotion))
             return;
     }
     line[k] = 0;
 }
 
-void Think() {
-    Root.side = MainPosition.SideToMove;
+void SearchThread::Think() {
+    Root.side = pos.SideToMove;
     Root.opp = Root.side ^ 1;
     const int side = Root.side, opp = Root.opp;
 
@@ -550,7 +525,7 @@ void Think() {
     RootLosing = 0;
     OnePly = 4;
     MaxPly = 49;
-    MainPosition.Ply = 1;
+    pos.Ply = 1;
     LegalRootMoves = 0;
     RootMoveNumber = 0;
     PonderMove = 0;
@@ -562,8 +537,8 @@ void Think() {
 
     MaterialCensus();
     RootPhase = Phase;
-    RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
-    RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
+    RootPieceMaterial[side] = pos.PieceMaterial[side];
+    RootPieceMaterial[opp] = pos.PieceMaterial[opp];
     const int rootEval = Evaluate(side, -64, -9999, 9999);
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
 
@@ -581,24 +556,24 @@ void Think() {
     SelDepth = 0;
     ElapsedTime = 0;
     ProbeRootHashMove(side);
-    MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;
-    MainPosition.GenerateMoves(side, SearchOrderHints(side));
-    Root.first = MainPosition.PlyMoveStart[1];
-    Root.last = MainPosition.PlyMoveStart[2];
+    pos.PlyMoveStart[1] = pos.PlyMoveStart[2] = 0;
+    pos.GenerateMoves(side, OrderHints(side));
+    Root.first = pos.PlyMoveStart[1];
+    Root.last = pos.PlyMoveStart[2];
 
     BookCount = 0;
     bool bookHit = false;
-    const bool useBook = (RootPhase == 0 || (RootPhase == 1 && MainPosition.GameMoveCount < 48))
+    const bool useBook = (RootPhase == 0 || (RootPhase == 1 && pos.GameMoveCount < 48))
                          && BookMode != 0 && BookOpen != 0;
     for (int i = Root.first; i < Root.last; ++i) {
-        MoveEntry& entry = MainPosition.MoveStack[i];
+        MoveEntry& entry = pos.MoveStack[i];
         const MoveEntry move = entry;
         Root.attackCount[move.to] += 1;
         CaptureTarget[1] = CaptureTargetOf(move);
-        MainPosition.Make(side, move);
-        if (MainPosition.InCheck(side)) {
-            entry.score = MainPosition.Ply - MateScore;
-            MainPosition.Unmake(side, move);
+        pos.Make(side, move);
+        if (pos.InCheck(side)) {
+            entry.score = pos.Ply - MateScore;
+            pos.Unmake(side, move);
             continue;
         }
         LegalRootMoves += 1;
@@ -606,19 +581,19 @@ void Think() {
             bookHit = true;
         if (entry.score < -10000)
             entry.score += 32000;
-        MainPosition.Unmake(side, move);
+        pos.Unmake(side, move);
     }
     if (LegalRootMoves > MultiPvRows)
         MultiPV = 1;
     if (LegalRootMoves == 0) {
         if (Root.first < Root.last)
-            MainPosition.MoveStack[Root.first].score = -9999;
+            pos.MoveStack[Root.first].score = -9999;
         StopFlag = 1;
     } else if (bookHit) {
         PlayBookMove();
     }
 
-    if (MainPosition.InCheck(side)) {
+    if (pos.InCheck(side)) {
         PlyFlags[1] |= PlyInCheck;
         CheckExtensions[1] = 1;
     }
@@ -628,12 +603,12 @@ void Think() {
         Iteration = 1;
         int best = NoScore;
         for (int i = Root.first; i < Root.last; ++i) {
-            MoveEntry& entry = MainPosition.MoveStack[i];
+            MoveEntry& entry = pos.MoveStack[i];
             const MoveEntry move = entry;
-            MainPosition.Make(side, move);
-            if (MainPosition.InCheck(side)) {
-                entry.score = MainPosition.Ply - MateScore;
-                MainPosition.Unmake(side, move);
+            pos.Make(side, move);
+            if (pos.InCheck(side)) {
+                entry.score = pos.Ply - MateScore;
+                pos.Unmake(side, move);
                 continue;
             }
             NodeCount += 1;
@@ -644,7 +619,7 @@ void Think() {
             if (StopFlag) {
                 // A cut search has no score: this move and those after it are not compared. With
                 // no move searched completely, the one cut is played, scored by the evaluation.
-                MainPosition.Unmake(side, move);
+                pos.Unmake(side, move);
                 if (PvLine[1] == 0) {
                     entry.score = rootEval;
                     PvLine[1] = Move16(move.from, move.to);
@@ -660,7 +635,7 @@ void Think() {
                 PvFlags[1] = static_cast<int16_t>(move.flags);
                 PvLine[2] = 0;
             }
-            MainPosition.Unmake(side, move);
+            pos.Unmake(side, move);
             if (PlyFlags[2] & PlyInCheck)
                 entry.flags |= MoveFlagCheck;
         }
@@ -673,20 +648,19 @@ void Think() {
         SortRootMoves();
 
         for (int i = Root.first + 1; i < Root.last; ++i) {
-            MoveEntry& entry = MainPosition.MoveStack[i];
+            MoveEntry& entry = pos.MoveStack[i];
             const int16_t m = Move16(entry.from, entry.to);
             if (m == HashMove)
                 entry.score = 2001;
-            else if ((entry.from == E1 && entry.to == G1 && MainPosition.Board[E1] == King)
-                     || (entry.from == E8 && entry.to == G8 && MainPosition.Board[E8] == King))
+            else if ((entry.from == E1 && entry.to == G1 && pos.Board[E1] == King)
+                     || (entry.from == E8 && entry.to == G8 && pos.Board[E8] == King))
                 entry.score = 1200;
             if (entry.flags & MoveFlagCapture)
-                entry.score =
-                    PieceValue[MainPosition.Board[entry.to]] - MainPosition.Board[entry.from];
+                entry.score = PieceValue[pos.Board[entry.to]] - pos.Board[entry.from];
             if (entry.flags & MoveFlagCheck)
                 entry.score += 500;
         }
-        MainPosition.MoveStack[Root.first].score += 3000;
+        pos.MoveStack[Root.first].score += 3000;
         SortRootMoves();
 
         Root.alpha = best - AspirationMargin;
@@ -702,7 +676,7 @@ void Think() {
             const int bestIndex = EndOfIteration();
             if (StopFlag)
                 break;
-            const int score = MainPosition.MoveStack[bestIndex].score;
+            const int score = pos.MoveStack[bestIndex].score;
             Root.alpha = score - AspirationMargin;
             Root.beta = score + AspirationMargin;
             Root.bestMoveByIteration[Iteration] = PvLine[1];

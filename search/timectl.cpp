@@ -16,13 +16,6 @@ bool ClockMode() {
     return GoMode == 1 || GoMode == 5;
 }
 
-// Whatever the iteration, a search on the clock never spends more than half of what is left,
-// so that a long game without increment cannot run the clock down to nothing.
-bool ClockNearlyGone() {
-    return ClockMode() && TimeControlOn == 1 && !Pondering
-           && ElapsedTime >= (ClockTime[MainPosition.SideToMove] + 1) / 2;
-}
-
 int Max(int a, int b) {
     return a > b ? a : b;
 }
@@ -62,7 +55,14 @@ int OpponentClockCorrection(int a, int t, int o) {
 
 }  // namespace
 
-void AllotMoveTime() {
+// Whatever the iteration, a search on the clock never spends more than half of what is left,
+// so that a long game without increment cannot run the clock down to nothing.
+bool SearchThread::ClockNearlyGone() {
+    return ClockMode() && TimeControlOn == 1 && !Pondering
+           && ElapsedTime >= (ClockTime[pos.SideToMove] + 1) / 2;
+}
+
+void SearchThread::AllotMoveTime() {
     AllotTime = BaseAllotTime = HardTimeLimit = ExtendTime1 = ExtendTime2 = 0;
     // Analysis, fixed-depth and ponder searches end on "stop" or "ponderhit" from the
     // interface, which waits for the answer: they read their input often, so that it is acted
@@ -71,7 +71,7 @@ void AllotMoveTime() {
     PollNodeInterval = interactive ? ShortPollInterval : PollInterval;
     if (GoMode == 7 || TimeControlOn == 0)
         return;
-    const int side = MainPosition.SideToMove;
+    const int side = pos.SideToMove;
     if (MovesToGo[side] < 1)
         MovesToGo[side] = 1;
     const int t = ClockTime[side], o = ClockTime[side ^ 1], phase = RootPhase;
@@ -142,7 +142,7 @@ void UpdateElapsedTime() {
     ElapsedTime = elapsed < 0 ? 0 : elapsed;
 }
 
-bool ClockCheck(bool quiescence) {
+bool SearchThread::ClockCheck(bool quiescence) {
     // A node limit ends the search in any iteration, as "stop" does.
     if (NodeLimit != 0 && NodeCount >= NodeLimit) {
         StopFlag = 1;
@@ -175,8 +175,9 @@ bool ClockCheck(bool quiescence) {
     return true;
 }
 
-void RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore, bool restartedFirst,
-                       bool stableBestMove, const int16_t* attackCount) {
+void SearchThread::RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore,
+                                     bool restartedFirst, bool stableBestMove,
+                                     const int16_t* attackCount) {
     const int s = entry.score, p = previousScore;
     if (TroubleState == 2) {
         int target = 0;
@@ -193,11 +194,11 @@ void RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore, boo
     if (visit != 0)
         return;
 
-    if (TroubleState == 0 && ClockMode() && stableBestMove && MainPosition.GameMoveCount > 1) {
-        const GameRecordEntry& last = MainPosition.GameRecord[MainPosition.GameMoveCount];
+    if (TroubleState == 0 && ClockMode() && stableBestMove && pos.GameMoveCount > 1) {
+        const GameRecordEntry& last = pos.GameRecord[pos.GameMoveCount];
         const int d = entry.to;
         if ((last.flags & MoveFlagCapture) && (last.move & 63) == d) {
-            int q = MainPosition.Board[d] == Queen ? -30 : MainPosition.Board[d] == Pawn ? 0 : -20;
+            int q = pos.Board[d] == Queen ? -30 : pos.Board[d] == Pawn ? 0 : -20;
             if (attackCount[d] > 1)
                 q = 30;
             const bool late = ElapsedTime >= (q + 50) * AllotTime / 100 || ElapsedTime > 18000;
@@ -214,7 +215,7 @@ void RootMoveTimeRules(int visit, const MoveEntry& entry, int previousScore, boo
         AllotTime = Max(AllotTime, s < -75 ? ExtendTime2 : ExtendTime1);
 }
 
-void IterationTimeRules() {
+void SearchThread::IterationTimeRules() {
     if (!ClockMode())
         return;
     if (ElapsedTime > 8 * AllotTime / 10 && !Pondering)

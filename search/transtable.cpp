@@ -8,18 +8,18 @@ namespace tarvix {
 
 namespace {
 
-uint8_t ThreatFlags(int ply) {
+// An entry of the current search (learned ones count as newer) or of the same position.
+bool KeepsAgainstShallower(const TransEntry& e, Key lock) {
+    return e.age >= TransAge || e.lock == lock;
+}
+
+}  // namespace
+
+uint8_t SearchThread::ThreatFlags(int ply) {
     if (PlyFlags[ply] & PlyMateThreat)
         return TransMateThreat;
     return (PlyFlags[ply] & PlyThreat) ? TransThreat : 0;
 }
-
-// An entry of the current search (learned ones count as newer) or of the same position.
-bool KeepsAgainstShallower(const TransEntry& e) {
-    return e.age >= TransAge || e.lock == MainPosition.PositionLock;
-}
-
-}  // namespace
 
 void ClearTransTable() {
     for (auto* table : TransTable) {
@@ -44,46 +44,47 @@ void ResetTransAges() {
     }
 }
 
-void TransStore(int side, int from, int to, int depth, int score) {
+void SearchThread::TransStore(int side, int from, int to, int depth, int score) {
     TransEntry& e = TransSlot(side);
     if (depth >= 0) {
-        if (depth < e.depth && KeepsAgainstShallower(e))
+        if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
             return;
-        if (e.age == LearnedAge && (e.lock != MainPosition.PositionLock || depth < e.depth))
+        if (e.age == LearnedAge && (e.lock != pos.PositionLock || depth < e.depth))
             return;
     } else if (e.depth != EmptyDepth) {
-        if ((e.depth >= 0 || depth < e.depth || e.age == LearnedAge) && KeepsAgainstShallower(e))
+        if ((e.depth >= 0 || depth < e.depth || e.age == LearnedAge)
+            && KeepsAgainstShallower(e, pos.PositionLock))
             return;
     }
     if (e.depth == EmptyDepth)
         TransUsed += 1;
     e.move = Move16(from, to);
-    e.lock = MainPosition.PositionLock;
+    e.lock = pos.PositionLock;
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
-    e.score = ScoreToTrans(score, MainPosition.Ply);
-    e.flags = ThreatFlags(MainPosition.Ply);
-    if (MultiCutTried[MainPosition.Ply])
+    e.score = ScoreToTrans(score, pos.Ply);
+    e.flags = ThreatFlags(pos.Ply);
+    if (MultiCutTried[pos.Ply])
         e.flags |= TransMultiCutFailed;
 }
 
-void NullMoveStore(int side, int depth, int score) {
+void SearchThread::NullMoveStore(int side, int depth, int score) {
     TransEntry& e = TransSlot(side);
     if (e.age == LearnedAge)
         return;
-    if (depth < e.depth && KeepsAgainstShallower(e))
+    if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
         return;
     if (e.depth == EmptyDepth) {
         TransUsed += 1;
         e.move = 0;
-    } else if (e.lock != MainPosition.PositionLock) {
+    } else if (e.lock != pos.PositionLock) {
         e.move = 0;  // a move stored earlier for the same position is kept
     }
-    e.flags = ThreatFlags(MainPosition.Ply);
-    e.lock = MainPosition.PositionLock;
+    e.flags = ThreatFlags(pos.Ply);
+    e.lock = pos.PositionLock;
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
-    e.score = ScoreToTrans(score, MainPosition.Ply);
+    e.score = ScoreToTrans(score, pos.Ply);
 }
 
 }  // namespace tarvix

@@ -12,8 +12,8 @@ void ResetTransAges();  // every entry's age byte to 0
 // A game move was played: entries stored before it become older than new ones (up to 251).
 void AdvanceTransAge();
 
-inline TransEntry& TransSlot(int side) {
-    return TransTable[side][MainPosition.PositionKey & TransMask];
+inline TransEntry& SearchThread::TransSlot(int side) {
+    return TransTable[side][pos.PositionKey & TransMask];
 }
 
 // Mate scores are kept as distances from the storing node.
@@ -34,19 +34,17 @@ inline int16_t ScoreFromTrans(int stored, int ply) {
 // Whether a stored score can hold at this node: a mate further away than the plies left before
 // the fifty-move rule cannot be reached from here. Such an entry comes from a path with a lower
 // count (an earlier search, a shorter transposition, a null move) and gives no score here.
-inline bool MateWithinFiftyMoves(int stored) {
+inline bool SearchThread::MateWithinFiftyMoves(int stored) const {
     int distance = 0;
     if (stored > MateBound)
         distance = MateScore - stored;
     else if (stored < -MateBound)
         distance = MateScore + stored;
-    return distance <= 99 - (MainPosition.GameMoveCount - MainPosition.LastIrreversible);
+    return distance <= 99 - (pos.GameMoveCount - pos.LastIrreversible);
 }
 
-// Stores a cutoff or a new principal move for side at the current ply; depth < 0 marks a
-// quiescence result.
-void TransStore(int side, int from, int to, int depth, int score);
-// Stores a null-move fail-high (a lower bound without a move).
-void NullMoveStore(int side, int depth, int score);
+// SearchThread::TransStore stores a cutoff or a new principal move for side at the current ply
+// (depth < 0 marks a quiescence result); NullMoveStore a null-move fail-high (a lower bound
+// without a move).
 
 }  // namespace tarvix

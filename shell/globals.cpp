@@ -36,7 +36,6 @@ int32_t Increment = 0;
 int8_t MaxDepth = 50;
 uint32_t NodeLimit = 0;
 int32_t ElapsedTime = 0;
-int8_t Iteration = 0;
 
 uint8_t StopFlag = 0;
 uint8_t AbortFlag = 0;
@@ -48,8 +47,6 @@ uint32_t PollNodeInterval = PollInterval;
 int32_t EngineReady = 0;
 
 uint32_t StartTick = 0;
-uint32_t NodeCount = 0;
-uint32_t NextPollNodes = 0;
 
 char InputBuffer[LineSize];
 char SearchInputLine[LineSize];

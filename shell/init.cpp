@@ -73,8 +73,8 @@ void NewGame() {
     QuitFlag = 0;
     Pondering = 0;
     TransAge = 0;
-    Iteration = 0;
-    NodeCount = 0;
+    MainThread.Iteration = 0;
+    MainThread.NodeCount = 0;
     ElapsedTime = 0;
     OnePly = 4;
     RecaptureExtension = 4;
@@ -99,11 +99,11 @@ int InitEngine() {
     if (RayNextDirection == nullptr
         && (RayNextDirection = new (std::nothrow) RayTable[1]) == nullptr)
         return InitFailRayNextDirection;
-    if (HistoryWhite == nullptr
-        && (HistoryWhite = new (std::nothrow) int32_t[HistorySize]) == nullptr)
+    if (MainThread.HistoryWhite == nullptr
+        && (MainThread.HistoryWhite = new (std::nothrow) int32_t[HistorySize]) == nullptr)
         return InitFailHistoryWhite;
-    if (HistoryBlack == nullptr
-        && (HistoryBlack = new (std::nothrow) int32_t[HistorySize]) == nullptr)
+    if (MainThread.HistoryBlack == nullptr
+        && (MainThread.HistoryBlack = new (std::nothrow) int32_t[HistorySize]) == nullptr)
         return InitFailHistoryBlack;
     if (PawnTable == nullptr
         && (PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries]) == nullptr)
@@ -201,8 +201,8 @@ void ResizeHashTables() {
 void ReleaseEngine() {
     FreeTable(RayNextSquare);
     FreeTable(RayNextDirection);
-    FreeTable(HistoryWhite);
-    FreeTable(HistoryBlack);
+    FreeTable(MainThread.HistoryWhite);
+    FreeTable(MainThread.HistoryBlack);
     FreeTable(TransTable[0]);
     FreeTable(TransTable[1]);
     FreeTable(PawnTable);

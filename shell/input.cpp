@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace tarvix {
@@ -179,10 +180,10 @@ void PollInput(int mode) {
     // With a stop under way nothing more is read; the input waits for the command loop.
     if (PollStandardInput != 0 && InputAvailable() != 0 && StopFlag == 0 && AbortFlag == 0)
         HandleSearchInput();
-    NextPollNodes = NodeCount + PollNodeInterval;
+    MainThread.NextPollNodes = MainThread.NodeCount + PollNodeInterval;
     // A node limit gets a poll of its own at the node that reaches it.
-    if (NodeLimit != 0 && NextPollNodes >= NodeLimit)
-        NextPollNodes = NodeLimit - 1;
+    if (NodeLimit != 0 && MainThread.NextPollNodes >= NodeLimit)
+        MainThread.NextPollNodes = NodeLimit - 1;
 }
 
 }  // namespace tarvix

@@ -26,9 +26,9 @@ struct ReportFields {
 
 ReportFields CurrentFields() {
     ReportFields f;
-    f.depth = Iteration + 4;
-    f.selDepth = SelDepth > f.depth ? SelDepth : f.depth;
-    f.nodes = 2ULL * NodeCount;
+    f.depth = MainThread.Iteration + 4;
+    f.selDepth = MainThread.SelDepth > f.depth ? MainThread.SelDepth : f.depth;
+    f.nodes = 2ULL * MainThread.NodeCount;
     f.nps = ElapsedTime > 0 ? f.nodes / static_cast<unsigned long long>(ElapsedTime) * 100 : 0;
     f.hashFull = static_cast<unsigned long long>(TransUsed) * 1000 / (2ULL * (TransMask + 1ULL));
     return f;
@@ -74,10 +74,10 @@ void FormatScore(int score, char* out, int size) {
 
 void PrintSearchInfo(int score) {
     std::fflush(stdout);
-    if ((Iteration < 4 && score > -MateBound && score < MateBound) || score == NoScore)
+    if ((MainThread.Iteration < 4 && score > -MateBound && score < MateBound) || score == NoScore)
         return;
     const ReportFields f = CurrentFields();
-    const bool multi = MultiPV > 1 && Iteration > 1;
+    const bool multi = MultiPV > 1 && MainThread.Iteration > 1;
 
     // The fixed fields come first so that the variation is what gets cut.
     char text[ReportSize];
@@ -85,12 +85,12 @@ void PrintSearchInfo(int score) {
                                "info depth %d seldepth %d time %ld nodes %llu nps %llu hashfull "
                                "%llu tbhits %lu ",
                                f.depth, f.selDepth, static_cast<long>(ElapsedTime) * 10, f.nodes,
-                               f.nps, f.hashFull, static_cast<unsigned long>(TbHits));
+                               f.nps, f.hashFull, static_cast<unsigned long>(MainThread.TbHits));
     char scoreText[32];
     FormatScore(score, scoreText, sizeof(scoreText));
     Append(text, length, ReportSize - 1, scoreText + 1);  // no blank after the fixed fields' one
     Append(text, length, ReportSize - 1, multi ? " multipv 1 pv" : " pv");
-    AppendLine(text, length, ReportSize - 1, PvLine, PvFlags);
+    AppendLine(text, length, ReportSize - 1, MainThread.PvLine, MainThread.PvFlags);
     std::printf("%s\n", text);
     std::fflush(stdout);
 
@@ -102,7 +102,7 @@ void PrintSearchInfo(int score) {
     int number = 1;
     for (int k = 0; k < MultiPvRows && number < MultiPV; ++k) {
         const MultiPvRow& row = MultiPvTable[k];
-        if (row.line[1] == 0 || row.line[1] == PvLine[1])
+        if (row.line[1] == 0 || row.line[1] == MainThread.PvLine[1])
             continue;
         number += 1;
         char line[ReportSize];

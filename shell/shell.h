@@ -45,7 +45,6 @@ extern int8_t MaxDepth;  // iteration limit: the requested depth minus 4
 extern uint32_t NodeLimit;
 constexpr uint32_t MaxNodeLimit = 0xF0000000;  // stays clear of the 32-bit node counter's wrap
 extern int32_t ElapsedTime;
-extern int8_t Iteration;
 
 // Control flags, each 0 or 1.
 extern uint8_t StopFlag;   // the search unwinds
@@ -58,8 +57,6 @@ extern uint8_t PollStandardInput;  // 0 lets a search run without looking at sta
 
 // Search clock and node counters.
 extern uint32_t StartTick;  // centiseconds
-extern uint32_t NodeCount;
-extern uint32_t NextPollNodes;
 constexpr uint32_t PollInterval = 120000;
 // With little time per move the clock is looked at ten times as often, so that a move costs
 // little more than its allotment; searches that wait for "stop" read their input as often.

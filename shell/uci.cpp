@@ -166,7 +166,7 @@ void ParseGo(const char* line) {
     MaxDepth = 50;
     NodeLimit = 0;
     ElapsedTime = 0;
-    Iteration = 0;
+    MainThread.Iteration = 0;
 
     int count = Tokenize(line);
     for (int i = 1; i < count; ++i) {
@@ -203,7 +203,7 @@ void ParseGo(const char* line) {
 }
 
 void StartSearch() {
-    Think();
+    MainThread.Think();
 }
 
 void SetupGamePosition(const char* line) {
@@ -236,7 +236,7 @@ void SetupGamePosition(const char* line) {
         if (MainPosition.GameMoveCount >= GameRecordSize - GameRecordSearchRoom)
             break;
         MainPosition.Ply = 1;
-        Iteration = 0;
+        MainThread.Iteration = 0;
         // A text that names no legal move ends the list; what was played before it stays.
         if (MainPosition.ApplyMoveText(TokenArray[i]) == 0)
             break;

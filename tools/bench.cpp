@@ -73,13 +73,13 @@ int RunBench(int argc, char** argv) {
         Pondering = 0;
 
         auto start = std::chrono::steady_clock::now();
-        Think();
+        MainThread.Think();
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        totalNodes += NodeCount;
+        totalNodes += MainThread.NodeCount;
         totalSeconds += seconds;
-        std::printf("Position %d: %u nodes, %.0f nodes/second\n", ++number, NodeCount,
-                    seconds > 0 ? NodeCount / seconds : 0.0);
+        std::printf("Position %d: %u nodes, %.0f nodes/second\n", ++number, MainThread.NodeCount,
+                    seconds > 0 ? MainThread.NodeCount / seconds : 0.0);
     }
     std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(totalNodes));
     std::printf("Nodes/second: %llu\n",

@@ -57,12 +57,12 @@ const char* ThreatName(int code) {
 // The position's root context as the think driver sets it before a search, outside the
 // iterations, so that no lazy exit is taken.
 void SetRootContextOfSearch(int side) {
-    MaterialCensus();
+    MainThread.MaterialCensus();
     RootSide = static_cast<uint8_t>(side);
-    RootLosing = 0;
+    MainThread.RootLosing = 0;
     RootPieceMaterial[White] = MainPosition.PieceMaterial[White];
     RootPieceMaterial[Black] = MainPosition.PieceMaterial[Black];
-    Iteration = 0;
+    MainThread.Iteration = 0;
     MainPosition.Ply = 1;
 }
 

@@ -311,7 +311,7 @@ class PieceEndingLazyTest : public PieceEndingTest,
 TEST_P(PieceEndingLazyTest, TakenOutsideTheMarginAndNotStored) {
     const auto& [c, flipped] = GetParam();
     Load(Twin(c.fen, flipped));
-    Iteration = static_cast<int8_t>(c.iteration);
+    MainThread.Iteration = static_cast<int8_t>(c.iteration);
     const int side = MainPosition.SideToMove;
     // Far above beta a quiescence call returns the lazy score: material, the pawn structure
     // once more and the totals so far.

@@ -40,7 +40,7 @@ std::string FlipFen(const std::string& fen) {
 
 void SetRootContext(int rootSide, bool rootLosing) {
     RootSide = static_cast<uint8_t>(rootSide);
-    RootLosing = rootLosing ? 1 : 0;
+    MainThread.RootLosing = rootLosing ? 1 : 0;
     for (int c = White; c <= Black; ++c) {
         RootPieceMaterial[c] = MainPosition.PieceMaterial[c];
         const int home = c == White ? 0 : 56;
@@ -58,14 +58,14 @@ void EvalTest::SetUp() {
     AggressiveStyle = 0;
     PawnStructureWeight = PassedPawnsWeight = KingSafetyWeight = 100;
     MobilityWeight = PiecesWeight = TacticsWeight = 100;
-    Iteration = 0;
+    MainThread.Iteration = 0;
     ClearScoreTable();
     ClearPawnTable();
 }
 
 void EvalTest::TearDown() {
     KnowledgeOff = 0;
-    Iteration = 0;
+    MainThread.Iteration = 0;
 }
 
 void EvalTest::Load(const std::string& fen, int rootSide, bool rootLosing) {

@@ -57,7 +57,8 @@ TEST_F(EvaluateTest, KnowledgeOffIsMaterialAloneAndLeavesTheCache) {
             ThreatCode = 99;
             EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999),
                       side == White ? c.whiteBalance : -c.whiteBalance);
-            EXPECT_EQ(MaterialAtPly[3], side == White ? c.whiteBalance : -c.whiteBalance);
+            EXPECT_EQ(MainThread.MaterialAtPly[3],
+                      side == White ? c.whiteBalance : -c.whiteBalance);
             EXPECT_EQ(ThreatCode, ThreatQuiet);
             EXPECT_EQ(Slot().keyByte, 255);
         }
@@ -120,7 +121,7 @@ TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
     SetRootContext(Black);  // black has no queen and less piece material: 5 - (-45)
     EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
     RootPieceMaterial[Black] += 800;  // and has given away a rook and a bishop since the root
-    RootLosing = 1;
+    MainThread.RootLosing = 1;
     EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50 + 20);
 }
 
@@ -196,7 +197,7 @@ TEST_P(LazyExitTest, TakenOnlyFromTheSecondIterationOutsideTheMargin) {
     Load(QueenUp, White);
     const int full = Evaluate(c.side, ThreatAwareCall, -9999, 9999);
     ClearScoreTable();
-    Iteration = static_cast<int8_t>(c.iteration);
+    MainThread.Iteration = static_cast<int8_t>(c.iteration);
     const int result = Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore);
     EXPECT_EQ(Slot().keyByte == 255, c.lazy);
     if (!c.lazy) {  // a lazy return adds the king-safety estimate instead of the terms
@@ -212,7 +213,7 @@ TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
     WeighTermsOut();
     Load("rnb1kbnr/pppp1ppp/4p3/3N4/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", White);
     const int full = Evaluate(White, ThreatAwareCall, -9999, 9999);
-    Iteration = 2;
+    MainThread.Iteration = 2;
     // The lazy score (material, pawns, adjustments and the king-safety estimate) comes back
     // from a quiescence call far above its window.
     ClearScoreTable();

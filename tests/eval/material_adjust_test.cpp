@@ -274,7 +274,7 @@ TEST_P(MaterialAdjustTest, MatchesHandCountForBothColours) {
                   MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
         EXPECT_EQ(MaterialAdjust[us], c.adjustWhite);
         EXPECT_EQ(MaterialAdjust[us ^ 1], c.adjustBlack);
-        EXPECT_EQ(MaterialAtPly[MainPosition.Ply],
+        EXPECT_EQ(MainThread.MaterialAtPly[MainPosition.Ply],
                   MainPosition.Material[MainPosition.SideToMove]
                       - MainPosition.Material[MainPosition.SideToMove ^ 1]);
     }

@@ -10,6 +10,7 @@
 #include "knowledge/bookrecord.h"
 #include "knowledge/knowledge.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "search/think.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
@@ -209,18 +210,19 @@ TEST(BookUse, EndsInTheEarlyMiddlegameAfterMove24) {
         TimeControlOn = 0;
         MaxDepth = 2;
         Pondering = 0;
-        Iteration = 0;
+        MainThread.Iteration = 0;
         testing::internal::CaptureStdout();
-        Think();
+        MainThread.Think();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(NodeCount == 0, c.book) << c.fen << " after " << 4 * c.shuffles << " plies";
+        EXPECT_EQ(MainThread.NodeCount == 0, c.book)
+            << c.fen << " after " << 4 * c.shuffles << " plies";
         if (c.book) {
             EXPECT_EQ(out, "bestmove e2e4\n");
         }
         CloseBook();
     }
     PollStandardInput = savedPoll;
-    Iteration = 0;
+    MainThread.Iteration = 0;
 }
 
 TEST(BookOpen, AMissingBookIsNotAnError) {

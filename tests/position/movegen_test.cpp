@@ -43,11 +43,11 @@ bool operator==(const Expected& a, const Expected& b) {
 
 // Ordering memories the scores read, all neutral.
 void ClearOrderingState() {
-    HashMove = 0;
-    std::fill(std::begin(Killer1), std::end(Killer1), 0);
-    std::fill(std::begin(Killer2), std::end(Killer2), 0);
-    std::fill(HistoryWhite, HistoryWhite + HistorySize, 0);
-    std::fill(HistoryBlack, HistoryBlack + HistorySize, 0);
+    MainThread.HashMove = 0;
+    std::fill(std::begin(MainThread.Killer1), std::end(MainThread.Killer1), 0);
+    std::fill(std::begin(MainThread.Killer2), std::end(MainThread.Killer2), 0);
+    std::fill(MainThread.HistoryWhite, MainThread.HistoryWhite + HistorySize, 0);
+    std::fill(MainThread.HistoryBlack, MainThread.HistoryBlack + HistorySize, 0);
 }
 
 const MoveEntry* Find(const std::vector<MoveEntry>& moves, int from, int to) {
@@ -101,7 +101,7 @@ TEST(GenerateMoves, DeeperPlyAppendsAboveTheShallowerOne) {
     std::vector<MoveEntry> first = GeneratedMoves(White);
     ASSERT_EQ(MainPosition.PlyMoveStart[2] - MainPosition.PlyMoveStart[1], 20);
     MainPosition.Ply = 2;
-    MainPosition.GenerateMoves(Black, SearchOrderHints(Black));
+    MainPosition.GenerateMoves(Black, MainThread.OrderHints(Black));
     EXPECT_EQ(MainPosition.PlyMoveStart[2], MainPosition.PlyMoveStart[1] + 20);
     EXPECT_EQ(MainPosition.PlyMoveStart[3] - MainPosition.PlyMoveStart[2], 20);
     MainPosition.Ply = 1;
@@ -186,14 +186,14 @@ TEST_P(ScoreTest, FollowsTheOrderingRules) {
     ClearOrderingState();
     int side = MainPosition.SideToMove;
     int16_t m = Move16(c.from, c.to);
-    (side == White ? HistoryWhite : HistoryBlack)[m] = c.historyOwn;
-    (side == White ? HistoryBlack : HistoryWhite)[m] = c.historyOther;
+    (side == White ? MainThread.HistoryWhite : MainThread.HistoryBlack)[m] = c.historyOwn;
+    (side == White ? MainThread.HistoryBlack : MainThread.HistoryWhite)[m] = c.historyOther;
     if (c.killer1)
-        Killer1[MainPosition.Ply] = m;
+        MainThread.Killer1[MainPosition.Ply] = m;
     if (c.killer2)
-        Killer2[MainPosition.Ply] = m;
+        MainThread.Killer2[MainPosition.Ply] = m;
     if (c.hashMove)
-        HashMove = m;
+        MainThread.HashMove = m;
     if (c.lastTo >= 0) {
         MainPosition.GameMoveCount = 1;
         MainPosition.GameRecord[1].move = Move16(c.lastTo ^ 8, c.lastTo);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, ScoreTest, testing::ValuesIn(ScoreCases),
 TEST(GenerateMoves, PromotionsComeAsFourEntriesQueenFirst) {
     ASSERT_TRUE(LoadFen("r1r1k3/1P4P1/8/8/8/8/8/4K3 w - - 0 1"));
     ClearOrderingState();
-    HistoryWhite[Move16(B7, B8)] = 20;
+    MainThread.HistoryWhite[Move16(B7, B8)] = 20;
     std::vector<Expected> pawnMoves;
     for (const Expected& m : Strip(GeneratedMoves(White)))
         if (m.from == B7 || m.from == G7)
@@ -444,13 +444,13 @@ TEST(GenerateTactical, CapturesPromotionsAdvancesAndQuietChecksInGenerationOrder
 TEST(GenerateTactical, HashMoveScoresHighest) {
     ASSERT_TRUE(LoadFen("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1"));
     ClearOrderingState();
-    HashMove = Move16(D1, D5);
+    MainThread.HashMove = Move16(D1, D5);
     const MoveEntry* capture = nullptr;
     std::vector<MoveEntry> moves = Generated(&Position::GenerateCaptures, White);
     capture = Find(moves, D1, D5);
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(capture->score, 5000);
-    HashMove = Move16(D1, H5);
+    MainThread.HashMove = Move16(D1, H5);
     moves = Generated(&Position::GenerateTactical, White);
     const MoveEntry* check = Find(moves, D1, H5);
     ASSERT_NE(check, nullptr) << "h5 lies on the king's diagonal";

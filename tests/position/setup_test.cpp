@@ -180,8 +180,8 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     QuitFlag = 1;
     Pondering = 1;
     TransAge = 77;
-    Iteration = 9;
-    NodeCount = 12345;
+    MainThread.Iteration = 9;
+    MainThread.NodeCount = 12345;
     ElapsedTime = 500;
     OnePly = 3;
     RecaptureExtension = 0;
@@ -199,8 +199,8 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     EXPECT_EQ(QuitFlag, 0);
     EXPECT_EQ(Pondering, 0);
     EXPECT_EQ(TransAge, 0);
-    EXPECT_EQ(Iteration, 0);
-    EXPECT_EQ(NodeCount, 0u);
+    EXPECT_EQ(MainThread.Iteration, 0);
+    EXPECT_EQ(MainThread.NodeCount, 0u);
     EXPECT_EQ(ElapsedTime, 0);
     EXPECT_EQ(OnePly, 4);
     EXPECT_EQ(RecaptureExtension, 4);

@@ -49,7 +49,7 @@ const std::vector<PerftPosition>& PerftPositions() {
 }
 
 std::vector<MoveEntry> Generated(Generator generator, int side) {
-    (MainPosition.*generator)(side, SearchOrderHints(side));
+    (MainPosition.*generator)(side, MainThread.OrderHints(side));
     return std::vector<MoveEntry>(
         MainPosition.MoveStack + MainPosition.PlyMoveStart[MainPosition.Ply],
         MainPosition.MoveStack + MainPosition.PlyMoveStart[MainPosition.Ply + 1]);

@@ -33,7 +33,7 @@ SearchCost CountedSearch(const char* fen, int depth, bool tablebases) {
     testing::internal::CaptureStdout();
     const long newBefore = test::AllocationsSoFar();
     const long heapBefore = test::HeapCallsSoFar();
-    Think();
+    MainThread.Think();
     const SearchCost cost = {test::AllocationsSoFar() - newBefore,
                              test::HeapCallsSoFar() - heapBefore};
     testing::internal::GetCapturedStdout();
@@ -59,7 +59,7 @@ TEST(Allocation, SearchWithTablebasesAllocatesNothing) {
         const SearchCost cost = CountedSearch(fen, 10, true);
         EXPECT_EQ(cost.newCalls, 0) << fen;
         EXPECT_EQ(cost.heapCalls, 0) << fen;
-        EXPECT_GT(TbHits, 0u) << fen;  // the tables were used
+        EXPECT_GT(MainThread.TbHits, 0u) << fen;  // the tables were used
     }
     TbRelease();
 }

@@ -79,7 +79,7 @@ TEST_P(RepetitionTest, DrawsAsTheLineRequires) {
     ASSERT_TRUE(PlayMoves(c.gameMoves));
     ASSERT_TRUE(PlayMoves(c.searchMoves));
     MainPosition.Ply = static_cast<int8_t>(1 + CountMoves(c.searchMoves));
-    EXPECT_EQ(DrawByRule(), c.drawn);
+    EXPECT_EQ(MainThread.DrawByRule(), c.drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RepetitionTest, testing::ValuesIn(LineCases),
@@ -90,7 +90,8 @@ TEST(Repetition, PositionsAfterAPawnMoveOnlyAreCompared) {
     ASSERT_TRUE(PlayMoves("e2e4"));  // the game's last move, irreversible
     ASSERT_TRUE(PlayMoves("b8c6 g1f3 c6b8 f3g1"));
     MainPosition.Ply = 5;
-    EXPECT_TRUE(DrawByRule());  // the root itself is the first position after the pawn move
+    EXPECT_TRUE(
+        MainThread.DrawByRule());  // the root itself is the first position after the pawn move
 }
 
 TEST(Repetition, NullMoveHidesEveryEarlierPosition) {
@@ -100,12 +101,12 @@ TEST(Repetition, NullMoveHidesEveryEarlierPosition) {
     ASSERT_TRUE(PlayMoves("e1d1 b8c6 d1d2 c6b8 d2e1"));
     PlayNullMove();
     MainPosition.Ply = 7;
-    EXPECT_FALSE(DrawByRule());
+    EXPECT_FALSE(MainThread.DrawByRule());
 
     // Repetitions after the null move are still seen.
     ASSERT_TRUE(PlayMoves("g1f3 b8c6 f3g1 c6b8"));
     MainPosition.Ply = 11;
-    EXPECT_TRUE(DrawByRule());
+    EXPECT_TRUE(MainThread.DrawByRule());
 }
 
 struct RecordCase {
@@ -148,7 +149,7 @@ TEST_P(RecordRuleTest, DrawsAsTheRecordRequires) {
     for (int k : c.repeatedAt)
         MainPosition.GameRecord[c.gameMoveCount - k].key = MainPosition.PositionKey;
     MainPosition.Ply = static_cast<int8_t>(c.ply);
-    EXPECT_EQ(DrawByRule(), c.drawn);
+    EXPECT_EQ(MainThread.DrawByRule(), c.drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordRuleTest, testing::ValuesIn(RecordCases),
@@ -162,14 +163,14 @@ class PerpetualCheckTest : public testing::Test {
     static constexpr int G = 40;
 
     void SetChecks(int count) {
-        std::memset(PlyFlags, 0, sizeof PlyFlags);
-        std::memset(CaptureTarget, 0, sizeof CaptureTarget);
-        std::memset(CheckExtensions, 0, sizeof CheckExtensions);
+        std::memset(MainThread.PlyFlags, 0, sizeof MainThread.PlyFlags);
+        std::memset(MainThread.CaptureTarget, 0, sizeof MainThread.CaptureTarget);
+        std::memset(MainThread.CheckExtensions, 0, sizeof MainThread.CheckExtensions);
         for (int i = 1; i <= count; ++i)
-            PlyFlags[P - (2 * i - 1)] = PlyInCheck;  // the opponent's nodes
+            MainThread.PlyFlags[P - (2 * i - 1)] = PlyInCheck;  // the opponent's nodes
         for (int q = P - 2; q >= 1; q -= 2)
-            CaptureTarget[q] = E4 + 1;  // the checking side's own captures do not matter
-        CheckExtensions[P - 1] = static_cast<uint8_t>(count);
+            MainThread.CaptureTarget[q] = E4 + 1;  // the checking side's own captures do not matter
+        MainThread.CheckExtensions[P - 1] = static_cast<uint8_t>(count);
         MainPosition.Ply = P;
         // The checking piece tours a1-a8-h8-h1-a1-a8...; the opponent's moves come between.
         const int tour[] = {A1, A8, H8, H1};
@@ -186,7 +187,7 @@ class PerpetualCheckTest : public testing::Test {
 TEST_F(PerpetualCheckTest, NineChecksByOneRook) {
     ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
     SetChecks(9);
-    EXPECT_EQ(PerpetualCheck(White), 1);
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 1);
 }
 
 TEST_F(PerpetualCheckTest, FailsWhenAnyConditionIsMissing) {
@@ -196,10 +197,10 @@ TEST_F(PerpetualCheckTest, FailsWhenAnyConditionIsMissing) {
         void (*spoil)();
     };
     const Case cases[] = {
-        {"eight checks counted", [] { CheckExtensions[P - 1] = 8; }},
-        {"the ninth check back missing", [] { PlyFlags[P - 17] = 0; }},
-        {"the last check missing", [] { PlyFlags[P - 1] = 0; }},
-        {"a check answered by a capture", [] { CaptureTarget[P - 9] = D8 + 1; }},
+        {"eight checks counted", [] { MainThread.CheckExtensions[P - 1] = 8; }},
+        {"the ninth check back missing", [] { MainThread.PlyFlags[P - 17] = 0; }},
+        {"the last check missing", [] { MainThread.PlyFlags[P - 1] = 0; }},
+        {"a check answered by a capture", [] { MainThread.CaptureTarget[P - 9] = D8 + 1; }},
         {"another piece's move in between",
          [] {
              MainPosition.GameRecord[G - 5].move =
@@ -211,27 +212,27 @@ TEST_F(PerpetualCheckTest, FailsWhenAnyConditionIsMissing) {
     for (const Case& c : cases) {
         SetChecks(9);
         c.spoil();
-        EXPECT_EQ(PerpetualCheck(White), 0) << c.name;
+        EXPECT_EQ(MainThread.PerpetualCheck(White), 0) << c.name;
     }
 }
 
 TEST_F(PerpetualCheckTest, LoneQueenNeedsThirteenChecks) {
     ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/P7/Q3K3 w - - 0 1"));  // pawns are not pieces
     SetChecks(9);
-    EXPECT_EQ(PerpetualCheck(White), 0);
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 0);
     SetChecks(12);
-    EXPECT_EQ(PerpetualCheck(White), 0);
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 0);
     SetChecks(13);
-    EXPECT_EQ(PerpetualCheck(White), 1);
-    CheckExtensions[P - 1] = 12;
-    EXPECT_EQ(PerpetualCheck(White), 0);
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 1);
+    MainThread.CheckExtensions[P - 1] = 12;
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 0);
     SetChecks(13);
-    PlyFlags[P - 25] = 0;
-    EXPECT_EQ(PerpetualCheck(White), 0);
+    MainThread.PlyFlags[P - 25] = 0;
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 0);
 
     ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/8/Q2NK3 w - - 0 1"));  // queen and knight: nine suffice
     SetChecks(9);
-    EXPECT_EQ(PerpetualCheck(White), 1);
+    EXPECT_EQ(MainThread.PerpetualCheck(White), 1);
 }
 
 }  // namespace

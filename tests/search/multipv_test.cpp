@@ -77,7 +77,7 @@ class MultiPvTest : public WholeSearchTest {
         MaxDepth = static_cast<int8_t>(depth - 4);
         Pondering = 0;
         testing::internal::CaptureStdout();
-        Think();
+        MainThread.Think();
         return testing::internal::GetCapturedStdout();
     }
 
@@ -108,17 +108,17 @@ TEST_F(MultiPvTest, LowerBoundOfTheWindow) {
             SetRow(row, row, row + 8, 100);
         if (c.lastRowScore != NoScore)
             SetRow(c.multiPv - 1, E2, E4, c.lastRowScore);
-        EXPECT_EQ(MultiPvLowerBound(c.alpha), c.lower) << c.name;
+        EXPECT_EQ(MainThread.MultiPvLowerBound(c.alpha), c.lower) << c.name;
     }
 }
 
 TEST_F(MultiPvTest, OnlyTheFastModeSearchesAgainAboveAlpha) {
     MultiPVExact = 0;
-    EXPECT_TRUE(MultiPvSearchAgain(20, 21));
-    EXPECT_FALSE(MultiPvSearchAgain(20, 20));
-    EXPECT_FALSE(MultiPvSearchAgain(-9500, -9400));  // windows there are the exact ones
+    EXPECT_TRUE(MainThread.MultiPvSearchAgain(20, 21));
+    EXPECT_FALSE(MainThread.MultiPvSearchAgain(20, 20));
+    EXPECT_FALSE(MainThread.MultiPvSearchAgain(-9500, -9400));  // windows there are the exact ones
     MultiPVExact = 1;
-    EXPECT_FALSE(MultiPvSearchAgain(20, 21));
+    EXPECT_FALSE(MainThread.MultiPvSearchAgain(20, 21));
 }
 
 TEST_F(MultiPvTest, NewBestMoveTakesItsRowToTheFront) {
@@ -126,7 +126,7 @@ TEST_F(MultiPvTest, NewBestMoveTakesItsRowToTheFront) {
     SetRow(1, D2, D4, 20);
     SetRow(2, G1, F3, 10);
     SetRow(3, C2, C4, 5);
-    MoveMultiPvRowToFront(2);
+    MainThread.MoveMultiPvRowToFront(2);
     const int16_t expected[] = {Move16(G1, F3), Move16(E2, E4), Move16(D2, D4), Move16(C2, C4)};
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(MultiPvTable[row].line[1], expected[row]) << "row " << row;
@@ -139,7 +139,7 @@ TEST_F(MultiPvTest, MoveBeyondTheTableEntersWhereItsRootEntryGoes) {
     ASSERT_TRUE(LoadFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
     ClearTransTable();
     MultiPV = 3;
-    LegalRootMoves = 65;
+    MainThread.LegalRootMoves = 65;
     for (int k = 0; k < 71; ++k) {
         MainPosition.MoveStack[k] = MoveEntry{};
         MainPosition.MoveStack[k].from = static_cast<uint8_t>(k % 64);
@@ -151,7 +151,8 @@ TEST_F(MultiPvTest, MoveBeyondTheTableEntersWhereItsRootEntryGoes) {
     MainPosition.MoveStack[70].from = E2;
     MainPosition.MoveStack[70].to = E4;
     MainPosition.MoveStack[70].score = 50;
-    RecordMultiPvLine(Black, 0, 70, 0, NoScore);  // no report: no line of this iteration yet
+    MainThread.RecordMultiPvLine(Black, 0, 70, 0,
+                                 NoScore);  // no report: no line of this iteration yet
     EXPECT_EQ(MultiPvTable[51].line[1], Move16(E2, E4));  // below the equal score of row 50
     EXPECT_EQ(MultiPvTable[51].score, 50);
     EXPECT_EQ(MultiPvTable[50].score, 50);
@@ -259,9 +260,10 @@ TEST_F(MultiPvTest, RowsHoldEveryLegalMoveOnceInScoreOrder) {
     for (size_t i = 0; i < std::size(cases) && i < WholeSearchCases; ++i) {
         const Case& c = cases[i];
         ThinkTo(c.fen, 8, c.multiPv, 1);
-        const int filled = c.multiPv < LegalRootMoves ? c.multiPv : LegalRootMoves;
+        const int filled =
+            c.multiPv < MainThread.LegalRootMoves ? c.multiPv : MainThread.LegalRootMoves;
         std::set<int> moves;
-        for (int row = 0; row < LegalRootMoves; ++row) {
+        for (int row = 0; row < MainThread.LegalRootMoves; ++row) {
             const MultiPvRow& r = MultiPvTable[row];
             EXPECT_NE(r.line[1], 0) << c.fen << " row " << row;
             EXPECT_TRUE(moves.insert(r.line[1]).second) << c.fen << " row " << row;
@@ -269,7 +271,7 @@ TEST_F(MultiPvTest, RowsHoldEveryLegalMoveOnceInScoreOrder) {
                 EXPECT_LE(r.score, MultiPvTable[row - 1].score) << c.fen << " row " << row;
             }
         }
-        EXPECT_EQ(MultiPvTable[LegalRootMoves].line[1], 0) << c.fen;
+        EXPECT_EQ(MultiPvTable[MainThread.LegalRootMoves].line[1], 0) << c.fen;
     }
 }
 
@@ -290,28 +292,29 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     ClearPawnTable();
     ClearScoreTable();
     const int side = MainPosition.SideToMove, opp = side ^ 1;
-    std::memset(PlyFlags, 0, sizeof PlyFlags);
-    std::memset(PlyExtension, 0, sizeof PlyExtension);
-    std::memset(DoubleReduced, 0, sizeof DoubleReduced);
-    std::memset(MultiCutTried, 0, sizeof MultiCutTried);
-    std::memset(CheckExtensions, 0, sizeof CheckExtensions);
-    std::memset(CaptureTarget, 255, sizeof CaptureTarget);
-    ResetHistory();
+    std::memset(MainThread.PlyFlags, 0, sizeof MainThread.PlyFlags);
+    std::memset(MainThread.PlyExtension, 0, sizeof MainThread.PlyExtension);
+    std::memset(MainThread.DoubleReduced, 0, sizeof MainThread.DoubleReduced);
+    std::memset(MainThread.MultiCutTried, 0, sizeof MainThread.MultiCutTried);
+    std::memset(MainThread.CheckExtensions, 0, sizeof MainThread.CheckExtensions);
+    std::memset(MainThread.CaptureTarget, 255, sizeof MainThread.CaptureTarget);
+    MainThread.ResetHistory();
     StopFlag = AbortFlag = 0;
-    HashMove = 0;
+    MainThread.HashMove = 0;
     OnePly = 4;
-    MaxPly = 49;
+    MainThread.MaxPly = 49;
     RootSide = static_cast<uint8_t>(side);
-    MaterialCensus();
+    MainThread.MaterialCensus();
     RootPhase = Phase;
     RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
     RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
-    MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(Evaluate(side, -64, -9999, 9999));
-    NodeCount = 0;
-    NextPollNodes = 100000000;
+    MainThread.MaterialAtPly[0] = MainThread.MaterialAtPly[1] =
+        static_cast<int16_t>(Evaluate(side, -64, -9999, 9999));
+    MainThread.NodeCount = 0;
+    MainThread.NextPollNodes = 100000000;
     MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;
     MainPosition.Ply = 1;
-    MainPosition.GenerateMoves(side, SearchOrderHints(side));
+    MainPosition.GenerateMoves(side, MainThread.OrderHints(side));
     for (int i = MainPosition.PlyMoveStart[1]; i < MainPosition.PlyMoveStart[2]; ++i) {
         const MoveEntry move = MainPosition.MoveStack[i];
         MainPosition.FormatMove(move.from, move.to, move.flags);
@@ -319,19 +322,19 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
             continue;
         MainPosition.Make(side, move);
         int score = NoScore;
-        for (Iteration = 2; Iteration <= depth - 4; ++Iteration) {
-            SelDepth = Iteration;
-            NominalDepth = static_cast<int16_t>(Iteration + 4);
-            CaptureTarget[1] = (move.flags & MoveFlagCapture) ? move.to + 1 : 0;
-            PlyFlags[2] = MainPosition.InCheck(opp) ? PlyInCheck : 0;
-            SingularBoundOdd = static_cast<int16_t>(score - 75);
-            SingularBoundEven = static_cast<int16_t>(-score - 75);
+        for (MainThread.Iteration = 2; MainThread.Iteration <= depth - 4; ++MainThread.Iteration) {
+            MainThread.SelDepth = MainThread.Iteration;
+            MainThread.NominalDepth = static_cast<int16_t>(MainThread.Iteration + 4);
+            MainThread.CaptureTarget[1] = (move.flags & MoveFlagCapture) ? move.to + 1 : 0;
+            MainThread.PlyFlags[2] = MainPosition.InCheck(opp) ? PlyInCheck : 0;
+            MainThread.SingularBoundOdd = static_cast<int16_t>(score - 75);
+            MainThread.SingularBoundEven = static_cast<int16_t>(-score - 75);
             MainPosition.Ply = 2;
-            score = -Search(opp, (Iteration - 1) * OnePly, -9999, 9999);
+            score = -MainThread.Search(opp, (MainThread.Iteration - 1) * OnePly, -9999, 9999);
             MainPosition.Ply = 1;
         }
         MainPosition.Unmake(side, move);
-        Iteration = 0;
+        MainThread.Iteration = 0;
         return score;
     }
     return NoScore;
@@ -357,12 +360,12 @@ TEST_F(MultiPvTest, ExactLinesScoreAsTheirMoveSearchedAlone) {
 TEST_F(MultiPvTest, FastModeReachesTheDepthWithFewerNodes) {
     for (const char* fen : {Italian}) {
         ThinkTo(fen, 7, 4, 1);
-        const uint32_t exact = NodeCount;
+        const uint32_t exact = MainThread.NodeCount;
         ThinkTo(fen, 7, 4, 0);
-        const uint32_t fast = NodeCount;
+        const uint32_t fast = MainThread.NodeCount;
         EXPECT_LT(fast, exact) << fen;
         ThinkTo(fen, 7, 1, 0);
-        EXPECT_LT(NodeCount, fast) << fen;  // and one line costs less still
+        EXPECT_LT(MainThread.NodeCount, fast) << fen;  // and one line costs less still
     }
 }
 

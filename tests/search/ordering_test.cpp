@@ -15,14 +15,14 @@ class OrderingTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(LoadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-        ResetHistory();
+        MainThread.ResetHistory();
     }
 };
 
 TEST_F(OrderingTest, ResetOrdersEveryQuietMoveLast) {
     for (int m = 0; m < HistorySize; ++m) {
-        ASSERT_EQ(HistoryWhite[m], Untouched) << m;
-        ASSERT_EQ(HistoryBlack[m], Untouched) << m;
+        ASSERT_EQ(MainThread.HistoryWhite[m], Untouched) << m;
+        ASSERT_EQ(MainThread.HistoryBlack[m], Untouched) << m;
     }
 }
 
@@ -44,15 +44,15 @@ TEST_F(OrderingTest, SearchHistoryGrowsBySquaredDepthUntilItsCeiling) {
     };
     const int16_t move = Move16(G1, F3);
     for (const Case& c : cases) {
-        HistoryWhite[move] = c.before;
-        UpdateSearchHistory(White, move, c.depth);
-        EXPECT_EQ(HistoryWhite[move], c.after) << c.before << " at depth " << c.depth;
+        MainThread.HistoryWhite[move] = c.before;
+        MainThread.UpdateSearchHistory(White, move, c.depth);
+        EXPECT_EQ(MainThread.HistoryWhite[move], c.after) << c.before << " at depth " << c.depth;
     }
-    EXPECT_EQ(HistoryBlack[move], Untouched);  // each side counts its own moves
+    EXPECT_EQ(MainThread.HistoryBlack[move], Untouched);  // each side counts its own moves
 
-    UpdateSearchHistory(Black, Move16(G8, F6), 20);
-    EXPECT_EQ(HistoryBlack[Move16(G8, F6)], Untouched + 29);
-    EXPECT_EQ(HistoryWhite[Move16(G8, F6)], Untouched);
+    MainThread.UpdateSearchHistory(Black, Move16(G8, F6), 20);
+    EXPECT_EQ(MainThread.HistoryBlack[Move16(G8, F6)], Untouched + 29);
+    EXPECT_EQ(MainThread.HistoryWhite[Move16(G8, F6)], Untouched);
 }
 
 TEST_F(OrderingTest, QuiescenceHistoryGrowsInTheFirstFourPliesWithoutCeiling) {
@@ -70,31 +70,34 @@ TEST_F(OrderingTest, QuiescenceHistoryGrowsInTheFirstFourPliesWithoutCeiling) {
     };
     const int16_t move = Move16(E7, E8);
     for (const Case& c : cases) {
-        HistoryBlack[move] = c.before;
-        UpdateQuiescenceHistory(Black, move, c.qdepth);
-        EXPECT_EQ(HistoryBlack[move], c.after) << c.before << " at qdepth " << c.qdepth;
+        MainThread.HistoryBlack[move] = c.before;
+        MainThread.UpdateQuiescenceHistory(Black, move, c.qdepth);
+        EXPECT_EQ(MainThread.HistoryBlack[move], c.after) << c.before << " at qdepth " << c.qdepth;
     }
-    EXPECT_EQ(HistoryWhite[move], Untouched);
+    EXPECT_EQ(MainThread.HistoryWhite[move], Untouched);
 }
 
 TEST_F(OrderingTest, KillerUpdateShiftsOnlyForANewMove) {
     const int16_t a = Move16(G1, F3), b = Move16(B1, C3), c = Move16(F1, C4);
-    Killer1[7] = a;
-    Killer2[7] = b;
-    Killer1[6] = Killer1[8] = Killer2[6] = Killer2[8] = 0;
+    MainThread.Killer1[7] = a;
+    MainThread.Killer2[7] = b;
+    MainThread.Killer1[6] = MainThread.Killer1[8] = MainThread.Killer2[6] = MainThread.Killer2[8] =
+        0;
 
-    UpdateKillers(a, 7);  // already the first killer
-    EXPECT_EQ(Killer1[7], a);
-    EXPECT_EQ(Killer2[7], b);
+    MainThread.UpdateKillers(a, 7);  // already the first killer
+    EXPECT_EQ(MainThread.Killer1[7], a);
+    EXPECT_EQ(MainThread.Killer2[7], b);
 
-    UpdateKillers(b, 7);  // the second killer moves up
-    EXPECT_EQ(Killer1[7], b);
-    EXPECT_EQ(Killer2[7], a);
+    MainThread.UpdateKillers(b, 7);  // the second killer moves up
+    EXPECT_EQ(MainThread.Killer1[7], b);
+    EXPECT_EQ(MainThread.Killer2[7], a);
 
-    UpdateKillers(c, 7);
-    EXPECT_EQ(Killer1[7], c);
-    EXPECT_EQ(Killer2[7], b);
-    EXPECT_EQ(Killer1[6] | Killer1[8] | Killer2[6] | Killer2[8], 0);  // only the given ply
+    MainThread.UpdateKillers(c, 7);
+    EXPECT_EQ(MainThread.Killer1[7], c);
+    EXPECT_EQ(MainThread.Killer2[7], b);
+    EXPECT_EQ(MainThread.Killer1[6] | MainThread.Killer1[8] | MainThread.Killer2[6]
+                  | MainThread.Killer2[8],
+              0);  // only the given ply
 }
 
 TEST_F(OrderingTest, PickBestTakesTheFirstOfEqualBestAndSwapsWholeEntries) {
@@ -115,7 +118,7 @@ TEST_F(OrderingTest, PickBestTakesTheFirstOfEqualBestAndSwapsWholeEntries) {
         for (int i = 0; i < 5; ++i)
             MainPosition.MoveStack[base + i] = MoveEntry{
                 static_cast<uint8_t>(i), static_cast<uint8_t>(10 + i), c.scores[i], 0x40 + i};
-        PickBest(base + c.first, base + c.last);
+        MainThread.PickBest(base + c.first, base + c.last);
         const MoveEntry& front = MainPosition.MoveStack[base + c.first];
         EXPECT_EQ(front.from, c.picked) << "case picking " << c.picked;
         EXPECT_EQ(front.to, 10 + c.picked);

@@ -67,22 +67,22 @@ class ReportTest : public testing::Test {
         savedMask = TransMask;
         savedUsed = TransUsed;
         savedMultiPv = MultiPV;
-        Iteration = 4;
-        SelDepth = 6;
+        MainThread.Iteration = 4;
+        MainThread.SelDepth = 6;
         ElapsedTime = 150;
-        NodeCount = 300000;
+        MainThread.NodeCount = 300000;
         TransUsed = 52429;
         TransMask = 0xFFFFF;  // only the report reads it here
-        TbHits = 0;
+        MainThread.TbHits = 0;
         MultiPV = 1;
         std::memset(MultiPvTable, 0, sizeof MultiPvTable);
-        SetLine(PvLine, PvFlags, {{E2, E4, Quiet}, {E7, E5, Quiet}});
+        SetLine(MainThread.PvLine, MainThread.PvFlags, {{E2, E4, Quiet}, {E7, E5, Quiet}});
     }
     void TearDown() override {
         TransMask = savedMask;
         TransUsed = savedUsed;
         MultiPV = savedMultiPv;
-        Iteration = 0;
+        MainThread.Iteration = 0;
     }
 
     struct Move {
@@ -114,13 +114,14 @@ TEST_F(ReportTest, PrintsTheWorkedExampleByteForByte) {
 }
 
 TEST_F(ReportTest, DerivedFields) {
-    Iteration = 7;
-    SelDepth = 23;  // deeper than the nominal depth
+    MainThread.Iteration = 7;
+    MainThread.SelDepth = 23;  // deeper than the nominal depth
     ElapsedTime = 0;
-    NodeCount = 12345;
+    MainThread.NodeCount = 12345;
     TransUsed = 0;
-    TbHits = 17;
-    SetLine(PvLine, PvFlags, {{E7, E8, PromotionFlag(Queen)}, {D8, E8, 0x200}});
+    MainThread.TbHits = 17;
+    SetLine(MainThread.PvLine, MainThread.PvFlags,
+            {{E7, E8, PromotionFlag(Queen)}, {D8, E8, 0x200}});
     EXPECT_EQ(Report(9995), "info depth 11 seldepth 23 time 0 nodes 24690 nps 0 hashfull 0 "
                             "tbhits 17 score mate 3 pv e7e8q d8e8\n");
 }
@@ -137,7 +138,7 @@ TEST_F(ReportTest, ShallowReportsAreHeldBackUnlessTheyMate) {
         {20, NoScore, nullptr},
     };
     for (const Case& c : cases) {
-        Iteration = static_cast<int8_t>(c.iteration);
+        MainThread.Iteration = static_cast<int8_t>(c.iteration);
         const std::string out = Report(c.score);
         if (c.scoreText == nullptr) {
             EXPECT_EQ(out, "") << "iteration " << c.iteration << " score " << c.score;
@@ -152,16 +153,16 @@ TEST_F(ReportTest, ShallowReportsAreHeldBackUnlessTheyMate) {
 TEST_F(ReportTest, LongestVariationStaysWithinTheLineBuffer) {
     // 49 promotions of six bytes each, with every number field at its widest.
     for (int k = 1; k <= 49; ++k) {
-        PvLine[k] = Move16(A7, A8);
-        PvFlags[k] = PromotionFlag(Queen);
+        MainThread.PvLine[k] = Move16(A7, A8);
+        MainThread.PvFlags[k] = PromotionFlag(Queen);
     }
-    PvLine[50] = 0;
-    Iteration = 46;
-    SelDepth = 127;
+    MainThread.PvLine[50] = 0;
+    MainThread.Iteration = 46;
+    MainThread.SelDepth = 127;
     ElapsedTime = 1;
-    NodeCount = 0xFFFFFFFFu;
+    MainThread.NodeCount = 0xFFFFFFFFu;
     TransUsed = 2 * (TransMask + 1);
-    TbHits = 0xFFFFFFFFu;
+    MainThread.TbHits = 0xFFFFFFFFu;
     const std::string out = Report(-9999);
     ASSERT_FALSE(out.empty());
     ASSERT_EQ(out.back(), '\n');
@@ -210,7 +211,7 @@ TEST_F(ReportTest, SeveralVariationsAddOneLineEach) {
     EXPECT_EQ(Lines(Report(31)), skipping);
 
     // In the first iteration a mate is reported as a single variation.
-    Iteration = 1;
+    MainThread.Iteration = 1;
     EXPECT_EQ(Lines(Report(9998)),
               std::vector<std::string>{"info depth 5 seldepth 6 time 1500 nodes 600000 nps 400000 "
                                        "hashfull 25 tbhits 0 score mate 1 pv e2e4 e7e5"});

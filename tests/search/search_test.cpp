@@ -29,37 +29,37 @@ class SearchNodeTest : public testing::Test {
     void TearDown() override {
         Contempt = savedContempt;
         PollStandardInput = savedPoll;
-        Iteration = 0;
+        MainThread.Iteration = 0;
     }
 
     // Sets the position and the search globals the node reads; ply is the node's ply.
     void Prepare(const char* fen, int ply, bool inCheck) {
         ASSERT_TRUE(LoadFen(fen));
         ClearTransTable();
-        std::memset(PlyFlags, 0, sizeof PlyFlags);
-        std::memset(PlyExtension, 0, sizeof PlyExtension);
-        std::memset(MultiCutTried, 0, sizeof MultiCutTried);
-        std::memset(CaptureTarget, 0, sizeof CaptureTarget);
-        std::memset(CheckExtensions, 0, sizeof CheckExtensions);
-        std::memset(DoubleReduced, 0, sizeof DoubleReduced);
-        std::memset(MaterialAtPly, 0, sizeof MaterialAtPly);
+        std::memset(MainThread.PlyFlags, 0, sizeof MainThread.PlyFlags);
+        std::memset(MainThread.PlyExtension, 0, sizeof MainThread.PlyExtension);
+        std::memset(MainThread.MultiCutTried, 0, sizeof MainThread.MultiCutTried);
+        std::memset(MainThread.CaptureTarget, 0, sizeof MainThread.CaptureTarget);
+        std::memset(MainThread.CheckExtensions, 0, sizeof MainThread.CheckExtensions);
+        std::memset(MainThread.DoubleReduced, 0, sizeof MainThread.DoubleReduced);
+        std::memset(MainThread.MaterialAtPly, 0, sizeof MainThread.MaterialAtPly);
         MainPosition.GameRecord[0] = GameRecordEntry{};
         for (int p = 0; p <= ply; ++p)
             MainPosition.PlyMoveStart[p] = 0;
         OnePly = 4;
-        MaxPly = 49;
-        Iteration = 4;
-        NominalDepth = 8;
-        SingularBoundOdd = SingularBoundEven = -9000;
-        RootLosing = 0;
+        MainThread.MaxPly = 49;
+        MainThread.Iteration = 4;
+        MainThread.NominalDepth = 8;
+        MainThread.SingularBoundOdd = MainThread.SingularBoundEven = -9000;
+        MainThread.RootLosing = 0;
         StopFlag = AbortFlag = 0;
-        NodeCount = 0;
-        NextPollNodes = 100000000;
-        SelDepth = static_cast<int8_t>(ply);
+        MainThread.NodeCount = 0;
+        MainThread.NextPollNodes = 100000000;
+        MainThread.SelDepth = static_cast<int8_t>(ply);
         RootSide = static_cast<uint8_t>(MainPosition.SideToMove
                                         ^ 1);  // the node's side is the root's opponent
         MainPosition.Ply = static_cast<int8_t>(ply);
-        PlyFlags[ply] = inCheck ? PlyInCheck : 0;
+        MainThread.PlyFlags[ply] = inCheck ? PlyInCheck : 0;
     }
 
     int16_t savedContempt = 0;
@@ -96,7 +96,7 @@ TEST_P(NoLegalMoveTest, SearchScoresMateByPlyAndStalemateAsDraw) {
     const NoMoveCase& c = GetParam();
     Prepare(c.fen, c.ply, c.inCheck);
     Contempt = 10;  // the root side's draw score; the side without a move is the other one
-    EXPECT_EQ(Search(Black, 8, c.alpha, c.beta), c.score);
+    EXPECT_EQ(MainThread.Search(Black, 8, c.alpha, c.beta), c.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMoveTest, testing::ValuesIn(NoMoveCases),
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, NoLegalMoveTest, testing::ValuesIn(NoMoveCas
 TEST_F(SearchNodeTest, QuiescenceScoresMateByPly) {
     for (int ply : {3, 10}) {
         Prepare(Mated, ply, true);
-        EXPECT_EQ(Quiescence(Black, -1, -9999, 9999, 0), ply - 10000) << "ply " << ply;
+        EXPECT_EQ(MainThread.Quiescence(Black, -1, -9999, 9999, 0), ply - 10000) << "ply " << ply;
         Prepare(Mated, ply, true);
-        EXPECT_EQ(Quiescence(Black, -6, -9999, 9999, 0), ply - 10000) << "ply " << ply;
+        EXPECT_EQ(MainThread.Quiescence(Black, -6, -9999, 9999, 0), ply - 10000) << "ply " << ply;
     }
 }
 
@@ -115,11 +115,11 @@ TEST_F(SearchNodeTest, PlyLimitReturnsBetaOnEveryPath) {
     constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     for (int selDepth : {0, 48, 49, 60}) {
         Prepare(Start, 49, false);
-        SelDepth = static_cast<int8_t>(selDepth);
-        EXPECT_EQ(Search(White, 12, -100, 37), 37) << "seldepth " << selDepth;
-        EXPECT_EQ(Search(White, 12, 36, 37), 37) << "seldepth " << selDepth;
-        EXPECT_EQ(Quiescence(White, -3, -100, 37, 0), 37) << "seldepth " << selDepth;
-        EXPECT_EQ(NodeCount, 0u) << "nothing was searched";
+        MainThread.SelDepth = static_cast<int8_t>(selDepth);
+        EXPECT_EQ(MainThread.Search(White, 12, -100, 37), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(MainThread.Search(White, 12, 36, 37), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(MainThread.Quiescence(White, -3, -100, 37, 0), 37) << "seldepth " << selDepth;
+        EXPECT_EQ(MainThread.NodeCount, 0u) << "nothing was searched";
     }
 }
 
@@ -140,9 +140,10 @@ TEST_F(SearchNodeTest, StoredMateCountsOnlyWithinTheFiftyMoveRule) {
                 MainPosition.GameRecord[g] = GameRecordEntry{};
             MainPosition.GameMoveCount = static_cast<int16_t>(c.count);
             MainPosition.LastIrreversible = 0;
-            TransSlot(White) = TransEntry{
+            MainThread.TransSlot(White) = TransEntry{
                 MainPosition.PositionLock, Move16(H1, H7), MateScore - Distance, 40, 0, TransAge};
-            const int score = quiescence ? Quiescence(White, -1, 0, 1, 0) : Search(White, 8, 0, 1);
+            const int score = quiescence ? MainThread.Quiescence(White, -1, 0, 1, 0)
+                                         : MainThread.Search(White, 8, 0, 1);
             if (c.mate)
                 EXPECT_EQ(score, MateScore - Distance - NodePly) << "count " << c.count;
             else
@@ -164,9 +165,9 @@ TEST_F(SearchNodeTest, ChecksOfABareKingAreCountedNotExtended) {
     };
     for (const auto& c : cases) {
         Prepare(c.fen, 3, true);
-        Search(Black, 2 * OnePly, -9000, 9000);
-        EXPECT_EQ(PlyExtension[3], c.extended ? OnePly + PreferTactics : 0) << c.fen;
-        EXPECT_EQ(CheckExtensions[3], 1) << c.fen;
+        MainThread.Search(Black, 2 * OnePly, -9000, 9000);
+        EXPECT_EQ(MainThread.PlyExtension[3], c.extended ? OnePly + PreferTactics : 0) << c.fen;
+        EXPECT_EQ(MainThread.CheckExtensions[3], 1) << c.fen;
     }
 }
 
@@ -184,7 +185,7 @@ TEST_F(SearchNodeTest, QuietMovesAgainstABareKingAreNotReduced) {
     for (const auto& c : cases) {
         Prepare(c.fen, 3, false);
         const int mateInTwo = MateScore - 3 - 3;
-        const int v = Search(White, 4 * OnePly, mateInTwo - 1, mateInTwo);
+        const int v = MainThread.Search(White, 4 * OnePly, mateInTwo - 1, mateInTwo);
         EXPECT_EQ(v >= mateInTwo, c.mateFound) << c.fen << " scored " << v;
     }
 }
@@ -208,10 +209,10 @@ SearchResult SearchFromClearedState(const char* fen, int maxDepth = 4) {
     Pondering = 0;
     MultiPV = 1;
     testing::internal::CaptureStdout();
-    Think();
+    MainThread.Think();
     const std::string out = testing::internal::GetCapturedStdout();
     const size_t at = out.rfind("bestmove");
-    result.nodes = NodeCount;
+    result.nodes = MainThread.NodeCount;
     result.bestMove = at == std::string::npos ? "(no bestmove)" : out.substr(at);
     return result;
 }
@@ -255,7 +256,7 @@ TEST(RaisedBound, AddsAMarginThatGrowsWithTheScore) {
     } cases[] = {{-3, -1},     {0, 4},       {300, 314},   {-4, -1},      {-5, -1},
                  {-300, -286}, {8999, 9302}, {9000, 9000}, {-9000, -9000}};
     for (const auto& c : cases)
-        EXPECT_EQ(RaisedBound(c.alpha), c.bound) << c.alpha;
+        EXPECT_EQ(MainThread.RaisedBound(c.alpha), c.bound) << c.alpha;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_P(TbProbeCaseTest, AnswersFromTheTables) {
     const ProbeCase& c = GetParam();
     ASSERT_TRUE(LoadFen(c.fen));
     int score = 12345;
-    EXPECT_EQ(TbProbe(MainPosition.SideToMove == White, &score), c.hit);
+    EXPECT_EQ(MainThread.TbProbe(MainPosition.SideToMove == White, &score), c.hit);
     if (c.hit) {
         EXPECT_EQ(score, c.score);
     }
@@ -88,7 +88,7 @@ TEST_F(TbProbeTest, CountsTheDistanceFromTheNodesPly) {
     ASSERT_TRUE(LoadFen("8/8/8/4k3/8/8/8/4K2Q b - - 0 1"));
     int score = 0;
     MainPosition.Ply = 6;
-    ASSERT_TRUE(TbProbe(0, &score));
+    ASSERT_TRUE(MainThread.TbProbe(0, &score));
     MainPosition.Ply = 1;
     EXPECT_EQ(score, 24 - MateScore);
 }
@@ -97,10 +97,10 @@ TEST_F(TbProbeTest, FindsNothingWithoutTables) {
     ASSERT_TRUE(LoadFen("8/8/8/4k3/8/8/8/4K2Q w - - 0 1"));
     EXPECT_EQ(TbInit(""), 0);
     int score = 0;
-    EXPECT_FALSE(TbProbe(1, &score));
+    EXPECT_FALSE(MainThread.TbProbe(1, &score));
     ASSERT_EQ(TbInit(TARVIX_TABLEBASE_DIR), 3);
     ASSERT_EQ(TbInitCache(1 << 20), 1);
-    EXPECT_TRUE(TbProbe(1, &score));
+    EXPECT_TRUE(MainThread.TbProbe(1, &score));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_P(AllotTest, ReproducesTheAllotmentTable) {
     MovesToGo[White] = MovesToGo[Black] = static_cast<int16_t>(c.movesToGo);
     Increment = c.increment;
     RootPhase = static_cast<uint8_t>(c.phase);
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(AllotTime, c.allot);
     EXPECT_EQ(BaseAllotTime, c.allot);
     EXPECT_EQ(HardTimeLimit, c.hard);
@@ -64,7 +64,7 @@ TEST(AllotMoveTime, NoAllotmentWithoutTimeControl) {
     for (int mode : {4, 7}) {
         GoMode = static_cast<uint8_t>(mode);
         TimeControlOn = 0;
-        AllotMoveTime();
+        MainThread.AllotMoveTime();
         EXPECT_EQ(AllotTime, 0) << mode;
         EXPECT_EQ(HardTimeLimit, 0) << mode;
     }
@@ -105,9 +105,9 @@ TEST_P(ClockCheckTest, StopsAtTheBoundaries) {
     AbortFlag = 0;
     StopFlag = 0;
     ElapsedTime = c.elapsed;
-    Iteration = static_cast<int8_t>(c.iteration);
+    MainThread.Iteration = static_cast<int8_t>(c.iteration);
     TroubleState = static_cast<uint8_t>(c.trouble);
-    EXPECT_EQ(ClockCheck(c.quiescence), c.stops);
+    EXPECT_EQ(MainThread.ClockCheck(c.quiescence), c.stops);
     EXPECT_EQ(StopFlag != 0, c.stops);
     StopFlag = 0;
 }
@@ -122,27 +122,27 @@ TEST(ClockCheck, NeverSpendsMoreThanHalfTheClockLeft) {
     TimeControlOn = 1;
     TroubleState = 1;
     Pondering = AbortFlag = StopFlag = 0;
-    PvLine[1] = Move16(E7, E5);  // a root move has been searched
+    MainThread.PvLine[1] = Move16(E7, E5);  // a root move has been searched
     for (int iteration : {1, 3, 8}) {
-        Iteration = static_cast<int8_t>(iteration);
+        MainThread.Iteration = static_cast<int8_t>(iteration);
         ElapsedTime = 100;
-        EXPECT_FALSE(ClockCheck(false)) << iteration;
+        EXPECT_FALSE(MainThread.ClockCheck(false)) << iteration;
         ElapsedTime = 101;
-        EXPECT_TRUE(ClockCheck(false)) << iteration;  // even in the first iterations
+        EXPECT_TRUE(MainThread.ClockCheck(false)) << iteration;  // even in the first iterations
         StopFlag = 0;
     }
     // Until the first root move has been searched there is nothing to play instead.
-    PvLine[1] = 0;
-    Iteration = 1;
-    EXPECT_FALSE(ClockCheck(false));
-    PvLine[1] = Move16(E7, E5);
+    MainThread.PvLine[1] = 0;
+    MainThread.Iteration = 1;
+    EXPECT_FALSE(MainThread.ClockCheck(false));
+    MainThread.PvLine[1] = Move16(E7, E5);
     Pondering = 1;  // the clock does not run while pondering
-    EXPECT_FALSE(ClockCheck(false));
+    EXPECT_FALSE(MainThread.ClockCheck(false));
     Pondering = 0;
     GoMode = 3;  // a fixed move time is the interface's own choice
-    EXPECT_FALSE(ClockCheck(false));
+    EXPECT_FALSE(MainThread.ClockCheck(false));
     MainPosition.SideToMove = White;
-    PvLine[1] = 0;
+    MainThread.PvLine[1] = 0;
 }
 
 TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
@@ -154,21 +154,21 @@ TEST(AllotMoveTime, ShortAllotmentsAndSearchesWaitingForStopPollMoreOften) {
     Pondering = 0;
     MovesToGo[White] = 1;
     ClockTime[White] = ClockTime[Black] = 30000;
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, PollInterval);
     Pondering = 1;
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
     Pondering = 0;
     ClockTime[White] = ClockTime[Black] = 2000;  // 60 centiseconds a move
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
     TimeControlOn = 0;  // depth, nodes or mate
     ClockTime[White] = ClockTime[Black] = 30000;
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
     GoMode = 7;
-    AllotMoveTime();
+    MainThread.AllotMoveTime();
     EXPECT_EQ(PollNodeInterval, ShortPollInterval);
     GoMode = 1;
     TimeControlOn = 1;
@@ -180,13 +180,13 @@ TEST(ClockCheck, PonderingIsNeverStoppedByTheClock) {
     AllotTime = HardTimeLimit = 100;
     TimeControlOn = 1;
     TroubleState = 0;
-    Iteration = 10;
+    MainThread.Iteration = 10;
     AbortFlag = StopFlag = 0;
     ElapsedTime = 10000;
     Pondering = 1;
-    EXPECT_FALSE(ClockCheck(false));
+    EXPECT_FALSE(MainThread.ClockCheck(false));
     Pondering = 0;
-    EXPECT_TRUE(ClockCheck(false));
+    EXPECT_TRUE(MainThread.ClockCheck(false));
     StopFlag = 0;
 }
 
@@ -196,10 +196,10 @@ TEST(IterationTimeRules, BaseAllotmentEndsEvenAPonderSearch) {
     Pondering = 1;
     StopFlag = 0;
     ElapsedTime = 90;  // past 80 % of the allotment, which counts only without pondering
-    IterationTimeRules();
+    MainThread.IterationTimeRules();
     EXPECT_EQ(StopFlag, 0);
     ElapsedTime = 101;
-    IterationTimeRules();
+    MainThread.IterationTimeRules();
     EXPECT_EQ(StopFlag, 1);
     Pondering = 0;
     StopFlag = 0;

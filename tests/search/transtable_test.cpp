@@ -80,8 +80,8 @@ class TransStoreTest : public testing::Test {
         MainPosition.PositionKey = TestKey;
         MainPosition.PositionLock = Lock;
         MainPosition.Ply = 6;
-        std::memset(PlyFlags, 0, sizeof PlyFlags);
-        std::memset(MultiCutTried, 0, sizeof MultiCutTried);
+        std::memset(MainThread.PlyFlags, 0, sizeof MainThread.PlyFlags);
+        std::memset(MainThread.MultiCutTried, 0, sizeof MainThread.MultiCutTried);
         EmptySlots();
         TransUsed = 0;
     }
@@ -98,7 +98,7 @@ class TransStoreTest : public testing::Test {
             TransTable[White][index] = TransTable[Black][index] = Empty;
     }
 
-    TransEntry& Slot() { return TransSlot(White); }
+    TransEntry& Slot() { return MainThread.TransSlot(White); }
 
     uint32_t savedUsed = 0;
 };
@@ -149,7 +149,7 @@ TEST_P(TransStoreRuleTest, ReplacesOnlyWhenTheRuleAllows) {
     const StoreCase& c = GetParam();
     Slot() = c.before;
     TransUsed = 7;
-    TransStore(White, E2, E4, c.depth, -45);
+    MainThread.TransStore(White, E2, E4, c.depth, -45);
     const TransEntry stored{Lock, Move16(E2, E4), -45, static_cast<int16_t>(c.depth), 0, Now};
     const TransEntry& expected = c.replaced ? stored : c.before;
     EXPECT_TRUE(SameEntry(Slot(), expected))
@@ -191,7 +191,7 @@ TEST_P(NullMoveStoreRuleTest, ReplacesOnlyWhenTheRuleAllows) {
     const NullCase& c = GetParam();
     Slot() = c.before;
     TransUsed = 7;
-    NullMoveStore(White, c.depth, 250);
+    MainThread.NullMoveStore(White, c.depth, 250);
     const TransEntry stored{Lock, c.move, 250, static_cast<int16_t>(c.depth), 0, Now};
     const TransEntry& expected = c.replaced ? stored : c.before;
     EXPECT_TRUE(SameEntry(Slot(), expected))
@@ -220,16 +220,18 @@ TEST_F(TransStoreTest, StoresTheThreatFlagsOfTheStoringPly) {
     };
     for (const Case& c : cases) {
         // The neighbouring plies carry flags that must not leak in.
-        PlyFlags[MainPosition.Ply - 1] = PlyFlags[MainPosition.Ply + 1] = PlyMateThreat | PlyThreat;
-        MultiCutTried[MainPosition.Ply - 1] = MultiCutTried[MainPosition.Ply + 1] = 1;
-        PlyFlags[MainPosition.Ply] = c.plyFlags;
-        MultiCutTried[MainPosition.Ply] = c.multiCutTried;
+        MainThread.PlyFlags[MainPosition.Ply - 1] = MainThread.PlyFlags[MainPosition.Ply + 1] =
+            PlyMateThreat | PlyThreat;
+        MainThread.MultiCutTried[MainPosition.Ply - 1] =
+            MainThread.MultiCutTried[MainPosition.Ply + 1] = 1;
+        MainThread.PlyFlags[MainPosition.Ply] = c.plyFlags;
+        MainThread.MultiCutTried[MainPosition.Ply] = c.multiCutTried;
 
         Slot() = Empty;
-        TransStore(White, E2, E4, 8, 0);
+        MainThread.TransStore(White, E2, E4, 8, 0);
         EXPECT_EQ(Slot().flags, c.stored) << "flags " << c.plyFlags << " cut " << +c.multiCutTried;
         Slot() = Empty;
-        NullMoveStore(White, 8, 0);
+        MainThread.NullMoveStore(White, 8, 0);
         EXPECT_EQ(Slot().flags, c.storedByNullMove)
             << "null move, flags " << c.plyFlags << " cut " << +c.multiCutTried;
     }
@@ -237,29 +239,29 @@ TEST_F(TransStoreTest, StoresTheThreatFlagsOfTheStoringPly) {
 
 TEST_F(TransStoreTest, StoresMateScoresAsDistancesFromTheStoringPly) {
     MainPosition.Ply = 5;
-    TransStore(White, E2, E4, 8, 9989);
+    MainThread.TransStore(White, E2, E4, 8, 9989);
     EXPECT_EQ(Slot().score, 9994);
-    TransStore(White, E2, E4, 8, -9989);
+    MainThread.TransStore(White, E2, E4, 8, -9989);
     EXPECT_EQ(Slot().score, -9994);
-    NullMoveStore(White, 8, 9989);
+    MainThread.NullMoveStore(White, 8, 9989);
     EXPECT_EQ(Slot().score, 9994);
     Slot() = Empty;
-    TransStore(White, E2, E4, -1, 9000);  // not a mate score
+    MainThread.TransStore(White, E2, E4, -1, 9000);  // not a mate score
     EXPECT_EQ(Slot().score, 9000);
 }
 
 TEST_F(TransStoreTest, EachSideHasItsOwnTable) {
-    TransStore(Black, E7, E5, 8, 30);
+    MainThread.TransStore(Black, E7, E5, 8, 30);
     EXPECT_TRUE(SameEntry(Slot(), Empty)) << Describe(Slot());
-    EXPECT_EQ(TransSlot(Black).move, Move16(E7, E5));
+    EXPECT_EQ(MainThread.TransSlot(Black).move, Move16(E7, E5));
     EXPECT_EQ(TransUsed, 1u);
 }
 
 TEST_F(TransStoreTest, ClearEmptiesBothTablesAndTheCount) {
-    TransStore(White, E2, E4, 8, 30);
-    TransStore(Black, E7, E5, -2, 30);
+    MainThread.TransStore(White, E2, E4, 8, 30);
+    MainThread.TransStore(Black, E7, E5, -2, 30);
     MainPosition.PositionKey ^= 1;
-    TransStore(White, D2, D4, 4, 30);
+    MainThread.TransStore(White, D2, D4, 4, 30);
     EXPECT_EQ(TransUsed, 3u);
     ClearTransTable();
     EXPECT_EQ(TransUsed, 0u);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "search/search.h"
 #include "shell/input.h"
 #include "shell/shell.h"
 
@@ -151,10 +152,10 @@ TEST_F(StdinPipeTest, PollLeavesInputPendingWhileAStopIsUnderWay) {
     Write("quit\n");
     StopFlag = 1;
     AbortFlag = 0;
-    NodeCount = 1000;
+    MainThread.NodeCount = 1000;
     PollInput(1);
     EXPECT_EQ(QuitFlag, 0);
-    EXPECT_EQ(NextPollNodes, 1000 + PollInterval);
+    EXPECT_EQ(MainThread.NextPollNodes, 1000 + PollInterval);
     StopFlag = 0;
     PollInput(1);
     EXPECT_EQ(QuitFlag, 1);
@@ -163,11 +164,11 @@ TEST_F(StdinPipeTest, PollLeavesInputPendingWhileAStopIsUnderWay) {
 TEST_F(StdinPipeTest, PollOnlyUpdatesTheClockInModeTwo) {
     Write("stop\n");
     StartTick = TickCount() / 10 + 1000;  // in the future: the elapsed time stays 0
-    NextPollNodes = 7;
+    MainThread.NextPollNodes = 7;
     PollInput(2);
     EXPECT_EQ(ElapsedTime, 0);
     EXPECT_EQ(StopFlag, 0);
-    EXPECT_EQ(NextPollNodes, 7u);
+    EXPECT_EQ(MainThread.NextPollNodes, 7u);
 }
 
 }  // namespace

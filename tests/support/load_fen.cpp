@@ -135,9 +135,9 @@ bool LoadFen(const char* fen) {
     MainPosition.PlyMoveStart[0] = 0;
     MainPosition.PlyMoveStart[1] = 0;
     MainPosition.MoveStackTop = 0;
-    HashMove = 0;
-    std::fill(std::begin(Killer1), std::end(Killer1), 0);
-    std::fill(std::begin(Killer2), std::end(Killer2), 0);
+    MainThread.HashMove = 0;
+    std::fill(std::begin(MainThread.Killer1), std::end(MainThread.Killer1), 0);
+    std::fill(std::begin(MainThread.Killer2), std::end(MainThread.Killer2), 0);
     CountPieces(MainPosition.PieceCount);
     return true;
 }

@@ -25,7 +25,7 @@ class WholeSearchTest : public testing::Test {
         BookMode = savedBook;
         LearningOn = savedLearning;
         PollStandardInput = savedPoll;
-        Iteration = 0;
+        MainThread.Iteration = 0;
     }
     uint8_t savedBook = 0, savedLearning = 0, savedPoll = 1;
 };
