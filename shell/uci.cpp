@@ -19,37 +19,6 @@ namespace tarvix {
 
 namespace {
 
-constexpr const char* UciReply =
-    "id name Tarvix\n"
-    "id author Ombrel\n"
-    "option name Hash type spin default 32 min 1 max 512\n"
-    "option name Position_Learning type check default false\n"
-    "option name Tablebases type check default false\n"
-    "option name Singular_Extensions type check default false\n"
-    "option name Prefer_Tactics type check default false\n"
-    "option name Nullmove_Reduction type spin default 3 min 1 max 6\n"
-    "option name Contempt_Factor type spin default 0 min -100 max 100\n"
-    "option name Pruning type combo default normal var normal var enhanced\n"
-    "option name Combinations type combo default enhanced var normal var "
-    "enhanced var max\n"
-    "option name MultiPV_Search type combo default exact var fast var exact\n"
-    "option name Opening_Book type combo default wide var off var wide var "
-    "tournament var grandmaster\n"
-    "option name Chess_Knowledge type combo default on var on var off\n"
-    "option name Style type combo default normal var normal var aggressive\n"
-    "option name Pawn_Structure type spin default 100 min 0 max 300\n"
-    "option name Passed_Pawns type spin default 100 min 0 max 300\n"
-    "option name King_Safety type spin default 100 min 0 max 300\n"
-    "option name Mobility type spin default 100 min 0 max 300\n"
-    "option name Pieces type spin default 100 min 0 max 300\n"
-    "option name Tactics type spin default 100 min 0 max 300\n"
-    "option name NalimovCache type spin default 2 min 2 max 2\n"
-    "option name NalimovPath type string default <empty>\n"
-    "option name MultiPV type spin default 1 min 1 max 64\n"
-    "option name Clear Hash type button\n"
-    "option name Ponder type check default true\n"
-    "uciok\n";
-
 bool StartsWith(const char* line, const char* word) {
     return std::strncmp(line, word, std::strlen(word)) == 0;
 }
@@ -148,10 +117,13 @@ void HandleSetOption(const char* line) {
     char value[TokenSize];
     std::memcpy(name, TokenArray[2], sizeof name);
     std::memcpy(value, TokenArray[4], sizeof value);
-    // Clearing the tables needs tables, so the engine is made ready first.
-    if (Is(name, "Clear"))
+    const Option* option = FindOption(name);
+    if (option == nullptr)
+        return;
+    // Clearing the tables needs tables, so such an option makes the engine ready first.
+    if (option->readyFirst)
         ReadyEngine();
-    SetOption(name, value);
+    ApplyOption(*option, value);
 }
 
 }  // namespace
@@ -252,7 +224,11 @@ void HandleCommand(const char* line) {
     if (StartsWith(line, "ucinewgame"))
         return;
     if (StartsWith(line, "uci")) {
-        std::fputs(UciReply, stdout);
+        std::fputs("id name Tarvix\n"
+                   "id author Ombrel\n",
+                   stdout);
+        PrintOptionLines();
+        std::fputs("uciok\n", stdout);
         std::fflush(stdout);
     } else if (StartsWith(line, "isready")) {
         ReadyEngine();

@@ -1,11 +1,15 @@
-// Tests of "setoption": value texts to option variables, clamping and ignored names.
+// Tests of the options: the "uci" reply that announces them, value texts to option variables,
+// clamping, ignored names and the defaults.
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 #include "support/temp_directory.h"
 
 namespace tarvix {
@@ -147,6 +151,116 @@ TEST_F(OptionsTest, NalimovPathRegistersTheTablesItNames) {
         EXPECT_EQ(TbMaxPieces, c.maxPieces) << c.path;
         EXPECT_EQ(NalimovCacheSize, 1048576u);
     }
+}
+
+// What an interface reads after "uci", to the byte.
+constexpr const char* ExpectedUciReply =
+    "id name Tarvix\n"
+    "id author Ombrel\n"
+    "option name Hash type spin default 32 min 1 max 512\n"
+    "option name Position_Learning type check default false\n"
+    "option name Tablebases type check default false\n"
+    "option name Singular_Extensions type check default false\n"
+    "option name Prefer_Tactics type check default false\n"
+    "option name Nullmove_Reduction type spin default 3 min 1 max 6\n"
+    "option name Contempt_Factor type spin default 0 min -100 max 100\n"
+    "option name Pruning type combo default normal var normal var enhanced\n"
+    "option name Combinations type combo default enhanced var normal var enhanced var max\n"
+    "option name MultiPV_Search type combo default exact var fast var exact\n"
+    "option name Opening_Book type combo default wide var off var wide var tournament var "
+    "grandmaster\n"
+    "option name Chess_Knowledge type combo default on var on var off\n"
+    "option name Style type combo default normal var normal var aggressive\n"
+    "option name Pawn_Structure type spin default 100 min 0 max 300\n"
+    "option name Passed_Pawns type spin default 100 min 0 max 300\n"
+    "option name King_Safety type spin default 100 min 0 max 300\n"
+    "option name Mobility type spin default 100 min 0 max 300\n"
+    "option name Pieces type spin default 100 min 0 max 300\n"
+    "option name Tactics type spin default 100 min 0 max 300\n"
+    "option name NalimovCache type spin default 2 min 2 max 2\n"
+    "option name NalimovPath type string default <empty>\n"
+    "option name MultiPV type spin default 1 min 1 max 64\n"
+    "option name Clear Hash type button\n"
+    "option name Ponder type check default true\n"
+    "uciok\n";
+
+std::string UciReply() {
+    testing::internal::CaptureStdout();
+    HandleCommand("uci");
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(OptionsTest, UciReplyIsExact) {
+    EXPECT_EQ(UciReply(), ExpectedUciReply);
+}
+
+// One "option" line of the "uci" reply, taken apart as an interface does.
+struct AnnouncedOption {
+    std::string name;
+    std::string type;
+    std::string defaultValue;
+    std::string min;
+    std::string max;
+    std::vector<std::string> values;
+};
+
+AnnouncedOption ParseOptionLine(const std::string& line) {
+    AnnouncedOption option;
+    const size_t typeAt = line.find(" type ");
+    option.name = line.substr(12, typeAt - 12);
+    std::istringstream words(line.substr(typeAt + 6));
+    words >> option.type;
+    std::string word;
+    while (words >> word) {
+        if (word == "default")
+            words >> option.defaultValue;
+        else if (word == "min")
+            words >> option.min;
+        else if (word == "max")
+            words >> option.max;
+        else if (word == "var" && words >> word)
+            option.values.push_back(word);
+    }
+    return option;
+}
+
+// Any announced value other than the default, or none when the option has no other.
+std::string OtherValue(const AnnouncedOption& o) {
+    if (o.type == "check")
+        return o.defaultValue == "true" ? "false" : "true";
+    if (o.type == "spin")
+        return o.defaultValue != o.min ? o.min : o.defaultValue != o.max ? o.max : "";
+    if (o.type == "combo") {
+        for (const std::string& value : o.values)
+            if (value != o.defaultValue)
+                return value;
+        return "";
+    }
+    return "/no/such/folder";
+}
+
+// An interface's "reset to defaults" sends every announced default back; whatever an option
+// was set to before, that must leave it where the start-up puts it.
+TEST_F(OptionsTest, AnnouncedDefaultsSentBackGiveTheStartUpValues) {
+    const std::string defaults = OptionSnapshot();
+    std::istringstream reply(UciReply());
+    int announced = 0;
+    for (std::string line; std::getline(reply, line);) {
+        if (line.rfind("option name ", 0) != 0)
+            continue;
+        ++announced;
+        const AnnouncedOption o = ParseOptionLine(line);
+        if (o.type == "button")
+            continue;
+        const std::string other = OtherValue(o);
+        if (!other.empty())
+            HandleCommand(("setoption name " + o.name + " value " + other).c_str());
+        // "<empty>" stands for the empty text; an interface sends no value for it.
+        const std::string value = o.defaultValue == "<empty>" ? "" : o.defaultValue;
+        HandleCommand(("setoption name " + o.name + " value " + value).c_str());
+        EXPECT_EQ(OptionSnapshot(), defaults) << line;
+    }
+    EXPECT_EQ(announced, 24);
 }
 
 TEST_F(OptionsTest, DefaultsMatchTheAnnouncedOptions) {
