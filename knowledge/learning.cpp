@@ -10,6 +10,7 @@
 #include "knowledge/bookrecord.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/shell.h"
 
 namespace tarvix {
@@ -90,12 +91,14 @@ void LoadLearning() {
         const LearnRecord r = DecodeLearnRecord(bytes);
         if (r.side > Black)
             continue;  // names no table
-        TransEntry& e = TransTable[r.side][r.key & TransMask];
+        TransCell& cell = TransTable[r.side][r.key & TransMask];
+        TransEntry e = LoadTrans(cell);
         e.lock = r.lock;
         e.move = static_cast<int16_t>(r.move);
         e.score = r.score;
         e.depth = r.depth;
         e.age = LearnedAge;
+        StoreTrans(cell, e);
         TransUsed += 1;
     }
     // Appending never leaves a gap of unwritten slots behind the last whole record; a partial

@@ -5,9 +5,9 @@ namespace tarvix {
 
 SearchThread MainThread(MainPosition);
 
-TransEntry* TransTable[2] = {nullptr, nullptr};
+TransCell* TransTable[2] = {nullptr, nullptr};
 uint32_t TransMask = 0x1FFFF;
-uint32_t TransUsed = 0;
+std::atomic<uint32_t> TransUsed = 0;
 uint8_t TransAge = 0;
 
 uint8_t RootSide;

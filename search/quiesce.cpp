@@ -54,7 +54,7 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
 
     HashMove = 0;
     {
-        const TransEntry& e = TransSlot(side);
+        const TransEntry e = LoadTrans(TransSlot(side));
         if (e.lock == pos.PositionLock) {
             int s = ScoreFromTrans(e.score, p);
             if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta

@@ -185,7 +185,7 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
     HashMove = 0;
     int ttScore = -11000;
     {
-        const TransEntry& e = TransSlot(side);
+        const TransEntry e = LoadTrans(TransSlot(side));
         if (e.lock == pos.PositionLock) {
             if (e.flags & TransMultiCutFailed)
                 MultiCutTried[p] = 1;

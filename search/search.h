@@ -1,6 +1,7 @@
 // Search state: transposition tables, ordering memories, per-ply arrays and root bookkeeping.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/position.h"
@@ -21,9 +22,17 @@ constexpr int16_t EmptyDepth = -64;
 constexpr uint8_t LearnedAge = 0xFF;
 enum : uint8_t { TransMateThreat = 0x20, TransThreat = 0x10, TransMultiCutFailed = 0x40 };
 
-extern TransEntry* TransTable[2];  // one table per side to move
-extern uint32_t TransMask;         // entries per table minus one
-extern uint32_t TransUsed;
+// A table cell holds an entry as three words with the lock XOR-ed with the other two, so that a
+// reader can tell an entry written whole from one whose words come from two writers: such a
+// mix decodes to a lock that matches no position. Cells are read and written a word at a time.
+struct TransCell {
+    uint32_t words[3];
+};
+static_assert(sizeof(TransCell) == sizeof(TransEntry));
+
+extern TransCell* TransTable[2];         // one table per side to move
+extern uint32_t TransMask;               // entries per table minus one
+extern std::atomic<uint32_t> TransUsed;  // entries filled since the last clearing
 extern uint8_t TransAge;
 
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
@@ -192,7 +201,7 @@ struct SearchThread {
     void IterationTimeRules();
 
     // The transposition-table entries of the position (transtable.cpp, transtable.h).
-    TransEntry& TransSlot(int side);
+    TransCell& TransSlot(int side);
     bool MateWithinFiftyMoves(int stored) const;
     void TransStore(int side, int from, int to, int depth, int score);
     void NullMoveStore(int side, int depth, int score);

@@ -52,7 +52,7 @@ void SearchThread::ClearPerPlyTables() {
 }
 
 void SearchThread::ProbeRootHashMove(int side) {
-    const TransEntry& e = TransSlot(side);
+    const TransEntry e = LoadTrans(TransSlot(side));
     if (e.depth != EmptyDepth && e.lock == pos.PositionLock)
         HashMove = e.move;
 }
@@ -462,7 +462,7 @@ void SearchThread::ExtractPv(int side, int k) {
 }
 
 void SearchThread::ExtractLine(int side, int k, int16_t* line, int16_t* flags, uint32_t* locks) {
-    const TransEntry& e = TransSlot(side);
+    const TransEntry e = LoadTrans(TransSlot(side));
     if (!(e.depth > -32 && e.lock == pos.PositionLock && k <= 48)) {
         line[k] = 0;
         return;

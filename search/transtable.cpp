@@ -26,7 +26,7 @@ void ClearTransTable() {
         if (table == nullptr)
             continue;
         for (uint32_t i = 0; i <= TransMask; ++i)
-            table[i] = TransEntry{0, 0, 0, EmptyDepth, 0, 1};
+            StoreTrans(table[i], TransEntry{0, 0, 0, EmptyDepth, 0, 1});
     }
     TransUsed = 0;
 }
@@ -39,13 +39,17 @@ void ResetTransAges() {
     for (auto* table : TransTable) {
         if (table == nullptr)
             continue;
-        for (uint32_t i = 0; i <= TransMask; ++i)
-            table[i].age = 0;
+        for (uint32_t i = 0; i <= TransMask; ++i) {
+            TransEntry e = LoadTrans(table[i]);
+            e.age = 0;
+            StoreTrans(table[i], e);
+        }
     }
 }
 
 void SearchThread::TransStore(int side, int from, int to, int depth, int score) {
-    TransEntry& e = TransSlot(side);
+    TransCell& cell = TransSlot(side);
+    TransEntry e = LoadTrans(cell);
     if (depth >= 0) {
         if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
             return;
@@ -66,10 +70,12 @@ void SearchThread::TransStore(int side, int from, int to, int depth, int score) 
     e.flags = ThreatFlags(pos.Ply);
     if (MultiCutTried[pos.Ply])
         e.flags |= TransMultiCutFailed;
+    StoreTrans(cell, e);
 }
 
 void SearchThread::NullMoveStore(int side, int depth, int score) {
-    TransEntry& e = TransSlot(side);
+    TransCell& cell = TransSlot(side);
+    TransEntry e = LoadTrans(cell);
     if (e.age == LearnedAge)
         return;
     if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
@@ -85,6 +91,7 @@ void SearchThread::NullMoveStore(int side, int depth, int score) {
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
     e.score = ScoreToTrans(score, pos.Ply);
+    StoreTrans(cell, e);
 }
 
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 // Transposition tables: clearing, ageing, mate-score conversion and the stores.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "search/search.h"
@@ -12,7 +13,30 @@ void ResetTransAges();  // every entry's age byte to 0
 // A game move was played: entries stored before it become older than new ones (up to 251).
 void AdvanceTransAge();
 
-inline TransEntry& SearchThread::TransSlot(int side) {
+inline TransEntry LoadTrans(const TransCell& cell) {
+    uint32_t w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = std::atomic_ref<uint32_t>(const_cast<uint32_t&>(cell.words[i]))
+                   .load(std::memory_order_relaxed);
+    return TransEntry{w[0] ^ w[1] ^ w[2],
+                      static_cast<int16_t>(w[1] & 0xFFFF),
+                      static_cast<int16_t>(w[1] >> 16),
+                      static_cast<int16_t>(w[2] & 0xFFFF),
+                      static_cast<uint8_t>(w[2] >> 16),
+                      static_cast<uint8_t>(w[2] >> 24)};
+}
+
+inline void StoreTrans(TransCell& cell, const TransEntry& e) {
+    const uint32_t w1 =
+        static_cast<uint16_t>(e.move) | static_cast<uint32_t>(static_cast<uint16_t>(e.score)) << 16;
+    const uint32_t w2 = static_cast<uint16_t>(e.depth) | static_cast<uint32_t>(e.flags) << 16
+                        | static_cast<uint32_t>(e.age) << 24;
+    const uint32_t w[3] = {e.lock ^ w1 ^ w2, w1, w2};
+    for (int i = 0; i < 3; ++i)
+        std::atomic_ref<uint32_t>(cell.words[i]).store(w[i], std::memory_order_relaxed);
+}
+
+inline TransCell& SearchThread::TransSlot(int side) {
     return TransTable[side][pos.PositionKey & TransMask];
 }
 

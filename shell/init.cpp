@@ -25,11 +25,11 @@ namespace tarvix {
 namespace {
 
 constexpr uint32_t Megabyte = 1048576;
-constexpr uint32_t TransEntryBytes = sizeof(TransEntry);
+constexpr uint32_t TransEntryBytes = sizeof(TransCell);
 constexpr uint32_t ScoreEntryBytes = sizeof(ScoreEntry);
 
 // The smallest tables, kept statically so that a failed re-size still leaves usable tables.
-TransEntry MinimalTrans[2][2];
+TransCell MinimalTrans[2][2];
 ScoreEntry MinimalScore[1];
 
 bool IsMinimal(const void* table) {
@@ -150,10 +150,10 @@ int AllocateHashTables() {
         const uint32_t transBytes = 2 * entries * TransEntryBytes;
         ScoreTableSize = m > 0 && budget > transBytes ? (budget - transBytes) / ScoreEntryBytes : 1;
 
-        TransTable[0] = new (std::nothrow) TransEntry[entries];
+        TransTable[0] = new (std::nothrow) TransCell[entries];
         if (TransTable[0] == nullptr) {
             code = InitFailTransWhite;
-        } else if ((TransTable[1] = new (std::nothrow) TransEntry[entries]) == nullptr) {
+        } else if ((TransTable[1] = new (std::nothrow) TransCell[entries]) == nullptr) {
             FreeTable(TransTable[0]);
             code = InitFailTransBlack;
         } else {

@@ -30,7 +30,8 @@ ReportFields CurrentFields() {
     f.selDepth = MainThread.SelDepth > f.depth ? MainThread.SelDepth : f.depth;
     f.nodes = 2ULL * MainThread.NodeCount;
     f.nps = ElapsedTime > 0 ? f.nodes / static_cast<unsigned long long>(ElapsedTime) * 100 : 0;
-    f.hashFull = static_cast<unsigned long long>(TransUsed) * 1000 / (2ULL * (TransMask + 1ULL));
+    f.hashFull =
+        static_cast<unsigned long long>(TransUsed.load()) * 1000 / (2ULL * (TransMask + 1ULL));
     return f;
 }
 

@@ -49,27 +49,28 @@ TEST_F(LearningLoadTest, RecordsBecomeProtectedEntriesOfTheirSidesTable) {
     ASSERT_TRUE(OpenLearning());
     EXPECT_EQ(LearningOn, 1);
     EXPECT_EQ(TransUsed, 1u);
-    const TransEntry& e = MainThread.TransSlot(Black);
+    const TransEntry e = LoadTrans(MainThread.TransSlot(Black));
     EXPECT_EQ(e.lock, MainPosition.PositionLock);
     EXPECT_EQ(e.move, a7a6);
     EXPECT_EQ(e.score, -23);
     EXPECT_EQ(e.depth, -56);
     EXPECT_EQ(e.age, LearnedAge);
-    EXPECT_EQ(MainThread.TransSlot(White).lock, 0u) << "the other side's table is untouched";
+    EXPECT_EQ(LoadTrans(MainThread.TransSlot(White)).lock, 0u)
+        << "the other side's table is untouched";
     EXPECT_EQ(LearnAppendSlot, 2u);
 
     // A new game resets every age and "Clear Hash" every entry; the learned entries are
     // loaded again.
     NewGame();
     ASSERT_TRUE(LoadFen(AfterE4));
-    EXPECT_EQ(MainThread.TransSlot(Black).age, LearnedAge);
+    EXPECT_EQ(LoadTrans(MainThread.TransSlot(Black)).age, LearnedAge);
     SetOption("Clear", "");
-    EXPECT_EQ(MainThread.TransSlot(Black).lock, MainPosition.PositionLock);
-    EXPECT_EQ(MainThread.TransSlot(Black).age, LearnedAge);
+    EXPECT_EQ(LoadTrans(MainThread.TransSlot(Black)).lock, MainPosition.PositionLock);
+    EXPECT_EQ(LoadTrans(MainThread.TransSlot(Black)).age, LearnedAge);
     EXPECT_EQ(TransUsed, 1u);
 
     // The next search of the position tries the learned move first: it is the hash move.
-    MainThread.HashMove = MainThread.TransSlot(Black).move;
+    MainThread.HashMove = LoadTrans(MainThread.TransSlot(Black)).move;
     MainPosition.GenerateMoves(Black, MainThread.OrderHints(Black));
     int best = MainPosition.PlyMoveStart[1];
     for (int i = MainPosition.PlyMoveStart[1]; i < MainPosition.PlyMoveStart[2]; ++i)

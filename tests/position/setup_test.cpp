@@ -10,6 +10,7 @@
 #include "position/position.h"
 #include "position/test_positions.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
 #include "support/load_fen.h"
@@ -192,8 +193,8 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     MaxDepth = 0;
     MainPosition.MoveStack[5] = {E2, E4, 77, MoveFlagQuiet};
     MainPosition.MoveStack[MoveStackSize - 1] = {E2, E4, 77, MoveFlagQuiet};
-    TransTable[0][0].age = 9;
-    TransTable[1][TransMask].age = 9;
+    StoreTrans(TransTable[0][0], TransEntry{0, 0, 0, 0, 0, 9});
+    StoreTrans(TransTable[1][TransMask], TransEntry{0, 0, 0, 0, 0, 9});
     NewGame();
     EXPECT_EQ(MainPosition.SideToMove, White);
     EXPECT_EQ(QuitFlag, 0);
@@ -215,8 +216,8 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
         EXPECT_EQ(MainPosition.MoveStack[i].score, 0) << i;
         EXPECT_EQ(MainPosition.MoveStack[i].flags, 0) << i;
     }
-    EXPECT_EQ(TransTable[0][0].age, 0);
-    EXPECT_EQ(TransTable[1][TransMask].age, 0);
+    EXPECT_EQ(LoadTrans(TransTable[0][0]).age, 0);
+    EXPECT_EQ(LoadTrans(TransTable[1][TransMask]).age, 0);
     EXPECT_EQ(MainPosition.GameMoveCount, 0);
     EXPECT_EQ(MainPosition.LastIrreversible, 0);
     EXPECT_EQ(MainPosition.CastleDone[White], 0);

@@ -140,8 +140,9 @@ TEST_F(SearchNodeTest, StoredMateCountsOnlyWithinTheFiftyMoveRule) {
                 MainPosition.GameRecord[g] = GameRecordEntry{};
             MainPosition.GameMoveCount = static_cast<int16_t>(c.count);
             MainPosition.LastIrreversible = 0;
-            MainThread.TransSlot(White) = TransEntry{
-                MainPosition.PositionLock, Move16(H1, H7), MateScore - Distance, 40, 0, TransAge};
+            StoreTrans(MainThread.TransSlot(White),
+                       TransEntry{MainPosition.PositionLock, Move16(H1, H7), MateScore - Distance,
+                                  40, 0, TransAge});
             const int score = quiescence ? MainThread.Quiescence(White, -1, 0, 1, 0)
                                          : MainThread.Search(White, 8, 0, 1);
             if (c.mate)

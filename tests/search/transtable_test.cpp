@@ -61,6 +61,34 @@ std::string Describe(const TransEntry& e) {
 
 // One slot of white's table, addressed through the current position's key, with the search
 // state that the stores read set to known values.
+// A cell gives back what was stored, negative fields included; a cell whose words come from two
+// stores gives a lock that matches neither, so a reader takes no half-written entry.
+TEST(TransCell, KeepsEntriesWholeAndExposesMixedOnes) {
+    const TransEntry entries[] = {
+        {0x12345678u, Move16(E2, E4), -9990, -4, TransMateThreat, LearnedAge},
+        {0x9ABCDEF0u, Move16(G8, F6), 9994, 40, TransThreat | TransMultiCutFailed, 17},
+        {0, 0, 0, EmptyDepth, 0, 1},
+    };
+    TransCell cells[3];
+    for (int i = 0; i < 3; ++i) {
+        StoreTrans(cells[i], entries[i]);
+        EXPECT_TRUE(SameEntry(LoadTrans(cells[i]), entries[i])) << Describe(entries[i]);
+    }
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            if (a == b)
+                continue;
+            for (int word = 1; word < 3; ++word) {
+                TransCell mixed = cells[a];
+                mixed.words[word] = cells[b].words[word];
+                const Key lock = LoadTrans(mixed).lock;
+                EXPECT_NE(lock, entries[a].lock) << a << " " << b << " word " << word;
+                EXPECT_NE(lock, entries[b].lock) << a << " " << b << " word " << word;
+            }
+        }
+    }
+}
+
 TEST(AdvanceTransAge, StepsPerMoveAndStopsAt251) {
     const uint8_t saved = TransAge;
     TransAge = 249;
@@ -95,10 +123,12 @@ class TransStoreTest : public testing::Test {
     // flipped.
     static void EmptySlots() {
         for (uint32_t index : {TestKey & TransMask, (TestKey ^ 1) & TransMask})
-            TransTable[White][index] = TransTable[Black][index] = Empty;
+            for (int side : {White, Black})
+                StoreTrans(TransTable[side][index], Empty);
     }
 
-    TransEntry& Slot() { return MainThread.TransSlot(White); }
+    static TransEntry Slot() { return LoadTrans(MainThread.TransSlot(White)); }
+    static void SetSlot(const TransEntry& e) { StoreTrans(MainThread.TransSlot(White), e); }
 
     uint32_t savedUsed = 0;
 };
@@ -147,7 +177,7 @@ class TransStoreRuleTest : public TransStoreTest, public testing::WithParamInter
 
 TEST_P(TransStoreRuleTest, ReplacesOnlyWhenTheRuleAllows) {
     const StoreCase& c = GetParam();
-    Slot() = c.before;
+    SetSlot(c.before);
     TransUsed = 7;
     MainThread.TransStore(White, E2, E4, c.depth, -45);
     const TransEntry stored{Lock, Move16(E2, E4), -45, static_cast<int16_t>(c.depth), 0, Now};
@@ -189,7 +219,7 @@ class NullMoveStoreRuleTest : public TransStoreTest,
 
 TEST_P(NullMoveStoreRuleTest, ReplacesOnlyWhenTheRuleAllows) {
     const NullCase& c = GetParam();
-    Slot() = c.before;
+    SetSlot(c.before);
     TransUsed = 7;
     MainThread.NullMoveStore(White, c.depth, 250);
     const TransEntry stored{Lock, c.move, 250, static_cast<int16_t>(c.depth), 0, Now};
@@ -227,10 +257,10 @@ TEST_F(TransStoreTest, StoresTheThreatFlagsOfTheStoringPly) {
         MainThread.PlyFlags[MainPosition.Ply] = c.plyFlags;
         MainThread.MultiCutTried[MainPosition.Ply] = c.multiCutTried;
 
-        Slot() = Empty;
+        SetSlot(Empty);
         MainThread.TransStore(White, E2, E4, 8, 0);
         EXPECT_EQ(Slot().flags, c.stored) << "flags " << c.plyFlags << " cut " << +c.multiCutTried;
-        Slot() = Empty;
+        SetSlot(Empty);
         MainThread.NullMoveStore(White, 8, 0);
         EXPECT_EQ(Slot().flags, c.storedByNullMove)
             << "null move, flags " << c.plyFlags << " cut " << +c.multiCutTried;
@@ -245,7 +275,7 @@ TEST_F(TransStoreTest, StoresMateScoresAsDistancesFromTheStoringPly) {
     EXPECT_EQ(Slot().score, -9994);
     MainThread.NullMoveStore(White, 8, 9989);
     EXPECT_EQ(Slot().score, 9994);
-    Slot() = Empty;
+    SetSlot(Empty);
     MainThread.TransStore(White, E2, E4, -1, 9000);  // not a mate score
     EXPECT_EQ(Slot().score, 9000);
 }
@@ -253,7 +283,7 @@ TEST_F(TransStoreTest, StoresMateScoresAsDistancesFromTheStoringPly) {
 TEST_F(TransStoreTest, EachSideHasItsOwnTable) {
     MainThread.TransStore(Black, E7, E5, 8, 30);
     EXPECT_TRUE(SameEntry(Slot(), Empty)) << Describe(Slot());
-    EXPECT_EQ(MainThread.TransSlot(Black).move, Move16(E7, E5));
+    EXPECT_EQ(LoadTrans(MainThread.TransSlot(Black)).move, Move16(E7, E5));
     EXPECT_EQ(TransUsed, 1u);
 }
 
@@ -267,8 +297,9 @@ TEST_F(TransStoreTest, ClearEmptiesBothTablesAndTheCount) {
     EXPECT_EQ(TransUsed, 0u);
     for (int side = White; side <= Black; ++side)
         for (uint32_t i = 0; i <= TransMask; ++i)
-            ASSERT_TRUE(SameEntry(TransTable[side][i], Empty))
-                << "side " << side << " index " << i << ": " << Describe(TransTable[side][i]);
+            ASSERT_TRUE(SameEntry(LoadTrans(TransTable[side][i]), Empty))
+                << "side " << side << " index " << i << ": "
+                << Describe(LoadTrans(TransTable[side][i]));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(HashTablesTest, ReadyEngineIsResizedAtOnce) {
     EXPECT_EQ(HashMegabytes, 205);
     EXPECT_EQ(TransMask, 0x7FFFFFu);
     EXPECT_EQ(ScoreTableSize, 1703936u);
-    EXPECT_EQ(TransTable[1][TransMask].depth, EmptyDepth);  // cleared
+    EXPECT_EQ(LoadTrans(TransTable[1][TransMask]).depth, EmptyDepth);  // cleared
     EXPECT_EQ(ScoreTable[ScoreTableSize - 1].keyByte, 255);
 }
 
@@ -160,11 +160,12 @@ TEST_F(HashTablesTest, FailedResizeLeavesUsableTables) {
     EXPECT_EQ(TransMask, 1u);
     EXPECT_EQ(ScoreTableSize, 1u);
     ASSERT_TRUE(TransTable[0] != nullptr && TransTable[1] != nullptr && ScoreTable != nullptr);
-    TransTable[0][TransMask].move = 1;  // writable, not freed
-    TransTable[1][TransMask].move = 1;
+    for (int side : {0, 1})
+        StoreTrans(TransTable[side][TransMask],
+                   TransEntry{0, 1, 0, 0, 0, 0});  // writable, not freed
     ScoreTable[0].score = 1;
     SetOption("Clear", "");
-    EXPECT_EQ(TransTable[0][TransMask].move, 0);
+    EXPECT_EQ(LoadTrans(TransTable[0][TransMask]).move, 0);
 
     // A later re-size must not hand the fallback tables to delete.
     SetOption("Hash", "2");
