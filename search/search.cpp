@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/ordering.h"
@@ -230,7 +229,7 @@ int Search(int side, int depth, int alpha, int beta) {
             && MainPosition.PieceMaterial[side] > RookValue
             && !((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] >= -150
                  && MainPosition.PieceMaterial[o] < 1900)
-            && Evaluate(side, -1, alpha, beta) >= beta) {
+            && MainEvaluator.Evaluate(side, -1, alpha, beta) >= beta) {
             int v = NullMoveSearch(side, p, depth, beta);
             if (v >= beta) {
                 if (StopFlag)
@@ -249,8 +248,8 @@ int Search(int side, int depth, int alpha, int beta) {
             }
         }
         if (zeroWindow && !(PlyFlags[p] & PlyMateThreat) && depth == OnePly) {
-            int e = Evaluate(side, -64, alpha, beta);
-            if (e - 5 >= beta && ThreatCode < 31)
+            int e = MainEvaluator.Evaluate(side, -64, alpha, beta);
+            if (e - 5 >= beta && MainEvaluator.ThreatCode < 31)
                 return e;
         }
         MainPosition.PlyMoveStart[p + 1] = MainPosition.PlyMoveStart[p];

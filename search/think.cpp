@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "knowledge/learning.h"
@@ -460,13 +459,13 @@ void MaterialCensus() {
     TotalPieceMaterial =
         static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
     if (TotalPieceMaterial > 5300)
-        Phase = 0;
+        MainEvaluator.Phase = 0;
     else if (TotalPieceMaterial >= 4200)
-        Phase = 1;
+        MainEvaluator.Phase = 1;
     else if (TotalPieceMaterial >= 1770)
-        Phase = 2;
+        MainEvaluator.Phase = 2;
     else
-        Phase = 3;
+        MainEvaluator.Phase = 3;
     for (int c = White; c <= Black; ++c) {
         const int king = c == White ? E1 : E8;
         const int rookA = c == White ? A1 : A8;
@@ -561,10 +560,10 @@ void Think() {
     Root.restartIndex = 0;
 
     MaterialCensus();
-    RootPhase = Phase;
+    RootPhase = MainEvaluator.Phase;
     RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
     RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
-    const int rootEval = Evaluate(side, -64, -9999, 9999);
+    const int rootEval = MainEvaluator.Evaluate(side, -64, -9999, 9999);
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
 
     TransAge += 1;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "knowledge/learning.h"
 #include "platform/egtb.h"
 #include "search/transtable.h"
@@ -53,8 +53,8 @@ void ClearHash() {
     ClearTransTable();
     if (LearningOn)
         LoadLearning();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
 }
 
 }  // namespace

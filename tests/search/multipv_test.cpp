@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "position/position.h"
 #include "search/multipv.h"
 #include "search/ordering.h"
@@ -68,8 +66,8 @@ class MultiPvTest : public WholeSearchTest {
         if (!LoadFen(fen))
             return "(set-up failed)";
         ClearTransTable();
-        ClearPawnTable();
-        ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        MainEvaluator.ClearScoreTable();
         MultiPV = multiPv;
         MultiPVExact = exact;
         GoMode = 4;
@@ -287,8 +285,8 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     if (!LoadFen(fen))
         return NoScore;
     ClearTransTable();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
     const int side = MainPosition.SideToMove, opp = side ^ 1;
     std::memset(PlyFlags, 0, sizeof PlyFlags);
     std::memset(PlyExtension, 0, sizeof PlyExtension);
@@ -303,10 +301,11 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     MaxPly = 49;
     RootSide = static_cast<uint8_t>(side);
     MaterialCensus();
-    RootPhase = Phase;
+    RootPhase = MainEvaluator.Phase;
     RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
     RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
-    MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(Evaluate(side, -64, -9999, 9999));
+    MaterialAtPly[0] = MaterialAtPly[1] =
+        static_cast<int16_t>(MainEvaluator.Evaluate(side, -64, -9999, 9999));
     NodeCount = 0;
     NextPollNodes = 100000000;
     MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;
