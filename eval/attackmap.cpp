@@ -1,7 +1,5 @@
 // Attack maps, king zones, pins and x-rays that the term groups read, and the front pawn of a
 // file.
-#include "eval/attackmap.h"
-
 #include "eval/eval.h"
 #include "position/position.h"
 
@@ -14,14 +12,16 @@ inline uint16_t AddAttacker(uint16_t word, uint16_t kindBit) {
     return static_cast<uint16_t>((word + 1) | kindBit);
 }
 
-void ClearRecords(int side) {
-    for (int i = 0; i <= MainPosition.PieceLast[side]; ++i) {
-        const int sq = MainPosition.PieceList[side][i];
+}  // namespace
+
+void Evaluator::ClearRecords(int side) {
+    for (int i = 0; i <= pos.PieceLast[side]; ++i) {
+        const int sq = pos.PieceList[side][i];
         PinInfo[sq] = DiscoveredThreat[sq] = 0;
         XrayDefence[sq] = 0;
     }
-    for (int i = 1; i <= MainPosition.PawnCount[side]; ++i) {
-        const int sq = MainPosition.PawnList[side][i];
+    for (int i = 1; i <= pos.PawnCount[side]; ++i) {
+        const int sq = pos.PawnList[side][i];
         PinInfo[sq] = DiscoveredThreat[sq] = 0;
         XrayDefence[sq] = 0;
     }
@@ -31,11 +31,11 @@ void ClearRecords(int side) {
 // through it: an own pawn, a pawn straight ahead on the file, or an enemy piece that could take
 // back along the same line (the same kind, or for a queen a rook on a line, a bishop on a
 // diagonal).
-bool StopsAt(int side, int kind, int origin, int sq) {
-    const int there = MainPosition.Board[sq];
+bool Evaluator::StopsAt(int side, int kind, int origin, int sq) const {
+    const int there = pos.Board[sq];
     if (there == Pawn)
-        return MainPosition.SquareColor[sq] == side || FileOf(sq) == FileOf(origin);
-    if (MainPosition.SquareColor[sq] == side)
+        return pos.SquareColor[sq] == side || FileOf(sq) == FileOf(origin);
+    if (pos.SquareColor[sq] == side)
         return false;
     if (there == kind)
         return true;
@@ -47,11 +47,11 @@ bool StopsAt(int side, int kind, int origin, int sq) {
 
 // The second piece on a slider's ray, seen through the first (blocker): a pin or x-ray of an
 // enemy piece, a discovered attack through an own piece, or a battery defending an own piece.
-void RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
+void Evaluator::RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
     const int enemy = side ^ 1;
-    const int behind = MainPosition.Board[sq];
-    if (MainPosition.SquareColor[sq] == enemy) {
-        if (MainPosition.SquareColor[blocker] == enemy) {
+    const int behind = pos.Board[sq];
+    if (pos.SquareColor[sq] == enemy) {
+        if (pos.SquareColor[blocker] == enemy) {
             const int old = PinInfo[blocker];
             if (behind > kind) {
                 // A pin to something worth more replaces an x-ray record.
@@ -60,15 +60,14 @@ void RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
             } else if (behind > old) {
                 PinInfo[blocker] = static_cast<int16_t>(sq * 256 + kind);
             }
-        } else if (behind > kind && MainPosition.Board[blocker] != Pawn
-                   && kind > DiscoveredThreat[sq]) {
+        } else if (behind > kind && pos.Board[blocker] != Pawn && kind > DiscoveredThreat[sq]) {
             DiscoveredThreat[sq] = static_cast<int16_t>(kind);
         }
         return;
     }
-    if (MainPosition.SquareColor[blocker] != side)
+    if (pos.SquareColor[blocker] != side)
         return;
-    const int front = MainPosition.Board[blocker];
+    const int front = pos.Board[blocker];
     const bool battery = (front == Queen && (kind == Rook || kind == Bishop))
                          || (front == Rook && (kind == Rook || kind == Queen))
                          || (front == Bishop && kind == Queen);
@@ -76,7 +75,7 @@ void RecordBehind(int side, int kind, uint16_t kindBit, int blocker, int sq) {
         XrayDefence[sq] = AddAttacker(XrayDefence[sq], kindBit);
 }
 
-void SliderAttacks(int side, int kind, int origin) {
+void Evaluator::SliderAttacks(int side, int kind, int origin) {
     const uint16_t kindBit = AttackBit[kind];
     const uint8_t* next = (*RayNextSquare)[kind][origin];
     const uint8_t* nextDir = (*RayNextDirection)[kind][origin];
@@ -87,7 +86,7 @@ void SliderAttacks(int side, int kind, int origin) {
         const bool lastOnRay = next[sq] == nextDir[sq];
         if (blocker < 0)
             map[sq] = AddAttacker(map[sq], kindBit);
-        if (MainPosition.SquareColor[sq] == NoColor) {
+        if (pos.SquareColor[sq] == NoColor) {
             if (lastOnRay)
                 blocker = -1;
             sq = next[sq];
@@ -106,16 +105,14 @@ void SliderAttacks(int side, int kind, int origin) {
     }
 }
 
-}  // namespace
-
-void BuildKingZones() {
+void Evaluator::BuildKingZones() {
     for (int c = White; c <= Black; ++c)
         for (int sq = 0; sq < 64; ++sq)
             AttackMap[c][sq] = 0;
     for (int c = White; c <= Black; ++c)
         ClearRecords(c);
     for (int c = White; c <= Black; ++c) {
-        const int king = MainPosition.PieceList[c][0];
+        const int king = pos.PieceList[c][0];
         const uint8_t* next = (*RayNextSquare)[King][king];
         KingZoneSize[c] = 0;
         // Every king ray is one square long, so the square walk visits each neighbour once.
@@ -126,10 +123,10 @@ void BuildKingZones() {
     }
 }
 
-void BuildAttackMap(int side) {
-    for (int i = MainPosition.PieceLast[side]; i >= 1; --i) {
-        const int origin = MainPosition.PieceList[side][i];
-        const int kind = MainPosition.Board[origin];
+void Evaluator::BuildAttackMap(int side) {
+    for (int i = pos.PieceLast[side]; i >= 1; --i) {
+        const int origin = pos.PieceList[side][i];
+        const int kind = pos.Board[origin];
         if (kind == Knight) {
             const uint8_t* next = (*RayNextSquare)[Knight][origin];
             for (int sq = next[origin]; sq != origin; sq = next[sq])
@@ -140,17 +137,17 @@ void BuildAttackMap(int side) {
     }
 }
 
-int FrontPawnSquare(int side, int file) {
-    if (MainPosition.PawnFileCount[side][file] <= 1)
-        return MakeSquare(file, MainPosition.PawnFileRankSum[side][file]);
+int Evaluator::FrontPawnSquare(int side, int file) const {
+    if (pos.PawnFileCount[side][file] <= 1)
+        return MakeSquare(file, pos.PawnFileRankSum[side][file]);
     // With two or more pawns the rank sum says nothing: scan from the far end of the file.
     const int step = side == White ? -8 : 8;
     for (int sq = MakeSquare(file, side == White ? 6 : 1);; sq += step)
-        if (MainPosition.Board[sq] == Pawn && MainPosition.SquareColor[sq] == side)
+        if (pos.Board[sq] == Pawn && pos.SquareColor[sq] == side)
             return sq;
 }
 
-int FrontPawnRank(int side, int file) {
+int Evaluator::FrontPawnRank(int side, int file) const {
     return RankOf(FrontPawnSquare(side, file));
 }
 

@@ -1,18 +1,16 @@
 // Clearing of the evaluation's score and pawn caches.
-#include "eval/caches.h"
-
 #include "eval/eval.h"
 
 namespace tarvix {
 
-void ClearScoreTable() {
+void Evaluator::ClearScoreTable() {
     if (ScoreTable == nullptr)
         return;
     for (uint32_t i = 0; i < ScoreTableSize; ++i)
         ScoreTable[i] = ScoreEntry{0, 0, 255, 0};
 }
 
-void ClearPawnTable() {
+void Evaluator::ClearPawnTable() {
     if (PawnTable == nullptr)
         return;
     for (int i = 0; i < PawnTableEntries; ++i)

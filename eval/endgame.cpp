@@ -5,14 +5,9 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
-#include "eval/endgame_pieces.h"
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "eval/flip.h"
 #include "eval/kingsafety.h"
-#include "eval/passers.h"
-#include "eval/pawns.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -75,59 +70,58 @@ constexpr BoardTable BishopCornerDark = FlipRanks({
 // By the shade of the bishop (SquareShade): a light-squared bishop mates on a8 and h1.
 constexpr BoardTable BishopCornerTable[2] = {MirrorFiles(BishopCornerDark), BishopCornerDark};
 
+}  // namespace
+
 // The colour with more material; black when both have the same.
-int StrongerColor() {
-    return MainPosition.Material[White] > MainPosition.Material[Black] ? White : Black;
+int Evaluator::StrongerColor() const {
+    return pos.Material[White] > pos.Material[Black] ? White : Black;
 }
 
-int KingSquare(int c) {
-    return MainPosition.PieceList[c][0];
+int Evaluator::KingSquare(int c) const {
+    return pos.PieceList[c][0];
 }
 
-int PieceSquareOf(int c, int kind) {
-    for (int i = MainPosition.PieceLast[c]; i >= 1; --i)
-        if (MainPosition.Board[MainPosition.PieceList[c][i]] == kind)
-            return MainPosition.PieceList[c][i];
+int Evaluator::PieceSquareOf(int c, int kind) const {
+    for (int i = pos.PieceLast[c]; i >= 1; --i)
+        if (pos.Board[pos.PieceList[c][i]] == kind)
+            return pos.PieceList[c][i];
     return -1;
 }
 
 // Pawnless balances that cannot be won, or only with help; their 0 is not cached.
-bool PawnlessDraw() {
+bool Evaluator::PawnlessDraw() const {
     const int s = StrongerColor();
     const int w = s ^ 1;
-    if (MainPosition.PieceLast[s] == 0)
+    if (pos.PieceLast[s] == 0)
         return true;  // both kings bare
-    if (MainPosition.PieceLast[w] == 0) {
-        if (MainPosition.PieceLast[s] == 2 && MainPosition.PieceCount[s][Knight] == 2)
+    if (pos.PieceLast[w] == 0) {
+        if (pos.PieceLast[s] == 2 && pos.PieceCount[s][Knight] == 2)
             return true;
-        if (MainPosition.PieceMaterial[s] < RookValue)
+        if (pos.PieceMaterial[s] < RookValue)
             return true;  // a single minor piece
-        return MainPosition.PieceLast[s] == 2 && MainPosition.PieceCount[s][Bishop] == 2
-               && SquareShade[MainPosition.PieceList[s][1]]
-                      == SquareShade[MainPosition.PieceList[s][2]];
+        return pos.PieceLast[s] == 2 && pos.PieceCount[s][Bishop] == 2
+               && SquareShade[pos.PieceList[s][1]] == SquareShade[pos.PieceList[s][2]];
     }
-    if (MainPosition.PieceMaterial[s] < RookValue && MainPosition.PieceMaterial[w] < RookValue)
+    if (pos.PieceMaterial[s] < RookValue && pos.PieceMaterial[w] < RookValue)
         return true;
-    if (MainPosition.PieceMaterial[s] == MainPosition.PieceMaterial[w]
-        && MainPosition.PieceMaterial[s] <= QueenValue)
+    if (pos.PieceMaterial[s] == pos.PieceMaterial[w] && pos.PieceMaterial[s] <= QueenValue)
         return true;
     for (int c = White; c <= Black; ++c)
-        if (MainPosition.PieceMaterial[c] == 2 * KnightValue
-            && MainPosition.PieceMaterial[c ^ 1] <= RookValue)
+        if (pos.PieceMaterial[c] == 2 * KnightValue && pos.PieceMaterial[c ^ 1] <= RookValue)
             return true;
     return false;
 }
 
 // A position without pawns is the kings' fight: the bare king is driven to the edge, and a
 // few balances the plain material count misjudges are corrected.
-void EvaluatePawnless(int side) {
+void Evaluator::EvaluatePawnless(int side) {
     const int s = StrongerColor();
     const int w = s ^ 1;
     const int kS = KingSquare(s);
     const int kW = KingSquare(w);
-    if (MainPosition.PieceLast[side] == 0 || MainPosition.PieceLast[side ^ 1] == 0) {
+    if (pos.PieceLast[side] == 0 || pos.PieceLast[side ^ 1] == 0) {
         PositionalTotal[White] = PositionalTotal[Black] = 0;
-        if (MainPosition.PieceMaterial[s] == KnightValue + BishopValue)
+        if (pos.PieceMaterial[s] == KnightValue + BishopValue)
             PositionalTotal[s] =
                 static_cast<int16_t>(BishopKnightMate(kS, kW, PieceSquareOf(s, Bishop)));
         else
@@ -139,40 +133,38 @@ void EvaluatePawnless(int side) {
     }
     for (int c = White; c <= Black; ++c)
         PositionalTotal[c] = PawnlessKingTable[KingSquare(c)];
-    if (MainPosition.PieceMaterial[s] == RookValue
-        && (MainPosition.PieceMaterial[w] == KnightValue
-            || MainPosition.PieceMaterial[w] == BishopValue)) {
+    if (pos.PieceMaterial[s] == RookValue
+        && (pos.PieceMaterial[w] == KnightValue || pos.PieceMaterial[w] == BishopValue)) {
         // Rook against a minor piece is mostly a draw, unless the knight strays from its king.
         PositionalTotal[w] += 50;
         const int knight = PieceSquareOf(w, Knight);
         if (knight >= 0 && KingDistance[knight][kW] >= 4)
             PositionalTotal[w] -= 15 * KingDistance[knight][kW];
-    } else if (MainPosition.PieceMaterial[s] == QueenValue
-               && MainPosition.PieceMaterial[w] == RookValue) {
+    } else if (pos.PieceMaterial[s] == QueenValue && pos.PieceMaterial[w] == RookValue) {
         PositionalTotal[s] -= 200;  // the rook holds out long
-    } else if (MainPosition.PieceMaterial[s] == KnightValue + RookValue
-               && MainPosition.PieceMaterial[w] == RookValue) {
+    } else if (pos.PieceMaterial[s] == KnightValue + RookValue
+               && pos.PieceMaterial[w] == RookValue) {
         PositionalTotal[w] += 250;
-    } else if (MainPosition.PieceMaterial[s] == BishopValue + RookValue
-               && MainPosition.PieceMaterial[w] == RookValue) {
+    } else if (pos.PieceMaterial[s] == BishopValue + RookValue
+               && pos.PieceMaterial[w] == RookValue) {
         PositionalTotal[w] += 150;
     }
 }
 
-int PawnlessEnding(int side) {
+int Evaluator::PawnlessEnding(int side) {
     if (PawnlessDraw())
         return 0;
     const int opp = side ^ 1;
     EvaluatePawnless(side);
-    const int score = MainPosition.Material[side] - MainPosition.Material[opp]
-                      + PositionalTotal[side] - PositionalTotal[opp];
+    const int score =
+        pos.Material[side] - pos.Material[opp] + PositionalTotal[side] - PositionalTotal[opp];
     StoreScore(score, ThreatQuiet);
     return score;
 }
 
 // Kings on the same wing beyond all pawns: each side is glad of the enemy king's distance to
 // its own outermost pawn on that wing.
-void KingsOutsidePawns() {
+void Evaluator::KingsOutsidePawns() {
     const int wk = KingSquare(White);
     const int bk = KingSquare(Black);
     if (FileOf(wk) == FileOf(bk))
@@ -192,7 +184,7 @@ void KingsOutsidePawns() {
 
 // Both sides have a passed pawn that no king catches: who queens first, and whether the first
 // queen then stops the other pawn or checks the enemy king.
-void PawnRace(int side) {
+void Evaluator::PawnRace(int side) {
     int distance[2] = {PromotionDistance[White], PromotionDistance[Black]};
     distance[side] -= 1;
     if (distance[White] + 1 < distance[Black]) {
@@ -214,54 +206,54 @@ void PawnRace(int side) {
     uint8_t savedKind[4];
     uint8_t savedColor[4];
     for (int i = 0; i < 4; ++i) {
-        savedKind[i] = MainPosition.Board[touched[i]];
-        savedColor[i] = MainPosition.SquareColor[touched[i]];
+        savedKind[i] = pos.Board[touched[i]];
+        savedColor[i] = pos.SquareColor[touched[i]];
     }
     for (int i = 2; i < 4; ++i) {
-        MainPosition.Board[touched[i]] = NoPiece;
-        MainPosition.SquareColor[touched[i]] = NoColor;
+        pos.Board[touched[i]] = NoPiece;
+        pos.SquareColor[touched[i]] = NoColor;
     }
-    MainPosition.Board[PromotionSquare[first]] = Queen;
-    MainPosition.SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
-    MainPosition.PieceList[first][++MainPosition.PieceLast[first]] = PromotionSquare[first];
+    pos.Board[PromotionSquare[first]] = Queen;
+    pos.SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
+    pos.PieceList[first][++pos.PieceLast[first]] = PromotionSquare[first];
 
-    if (MainPosition.SquareAttacked(KingSquare(second), first)
-        || (MainPosition.SquareAttacked(PromotionSquare[second], first)
-            && !MainPosition.SquareAttacked(PromotionSquare[second], second)))
+    if (pos.SquareAttacked(KingSquare(second), first)
+        || (pos.SquareAttacked(PromotionSquare[second], first)
+            && !pos.SquareAttacked(PromotionSquare[second], second)))
         PositionalTotal[first] += RaceBonus;
 
-    MainPosition.PieceLast[first] -= 1;
+    pos.PieceLast[first] -= 1;
     for (int i = 3; i >= 0; --i) {
-        MainPosition.Board[touched[i]] = savedKind[i];
-        MainPosition.SquareColor[touched[i]] = savedColor[i];
+        pos.Board[touched[i]] = savedKind[i];
+        pos.SquareColor[touched[i]] = savedColor[i];
     }
-    assert(MainPosition.IsConsistent());
+    assert(pos.IsConsistent());
 }
 
 // Pawns near their own king and far from the enemy king; a protected passed pawn is worth a
 // lot when no passer can run.
 template <int Us>
-void PawnKingDistances() {
+void Evaluator::PawnKingDistances() {
     constexpr int Them = Us ^ 1;
     const int own = KingSquare(Us);
     const int enemy = KingSquare(Them);
-    for (int i = 1; i <= MainPosition.PawnCount[Us]; ++i) {
-        const int sq = MainPosition.PawnList[Us][i];
+    for (int i = 1; i <= pos.PawnCount[Us]; ++i) {
+        const int sq = pos.PawnList[Us][i];
         PositionalTotal[Us] += 8 * (KingDistance[enemy][sq] - KingDistance[own][sq]);
         if ((PawnFileFlags[Us][FileOf(sq)] & PawnFlagPassed) != 0
-            && MainPosition.PawnAttackCount[Us][sq] > 0)
+            && pos.PawnAttackCount[Us][sq] > 0)
             PositionalTotal[Us] += 100;
     }
 }
 
 // At most one side has an unstoppable passer.
-void PawnMajorityTerms() {
+void Evaluator::PawnMajorityTerms() {
     if (PassedPawnFlags == 1 || PassedPawnFlags == 2)
         PositionalTotal[PassedPawnFlags == 1 ? White : Black] += 100;
-    if (MainPosition.Material[White] != MainPosition.Material[Black])
+    if (pos.Material[White] != pos.Material[Black])
         for (int c = White; c <= Black; ++c)
             for (int file = 0; file < 8; ++file)
-                if (MainPosition.PawnFileCount[c][file] > 0)
+                if (pos.PawnFileCount[c][file] > 0)
                     PositionalTotal[c] += 70;
     PawnKingDistances<White>();
     PawnKingDistances<Black>();
@@ -269,11 +261,11 @@ void PawnMajorityTerms() {
 
 // One pawn each: a side whose king is farther from its own pawn than the enemy king is (a
 // tempo counted for the side to move) loses the pawn.
-void SinglePawnKingDistances(int side) {
+void Evaluator::SinglePawnKingDistances(int side) {
     const int wk = KingSquare(White);
     const int bk = KingSquare(Black);
-    const int wp = MainPosition.PawnList[White][1];
-    const int bp = MainPosition.PawnList[Black][1];
+    const int wp = pos.PawnList[White][1];
+    const int bp = pos.PawnList[Black][1];
     int dW = KingDistance[wk][wp];
     int dB = KingDistance[bk][wp];
     int eB = KingDistance[bk][bp];
@@ -292,7 +284,7 @@ void SinglePawnKingDistances(int side) {
 }
 
 template <int Us>
-int KingPawnKing(int pawn) {
+int Evaluator::KingPawnKing(int pawn) const {
     constexpr int Them = Us ^ 1;
     // Everything is read from Us's side of the board: Us promotes on the eighth rank.
     const int p = Relative<Us>(pawn);
@@ -342,15 +334,14 @@ int KingPawnKing(int pawn) {
 }
 
 // Only one side has pawns.
-int SingleSidePawns(int side) {
+int Evaluator::SingleSidePawns(int side) {
     const int s = StrongerColor();
     if (PromotionDistance[s] != NoPromotion) {
         PositionalTotal[s] += RunawayBonus;
     } else {
         PositionalTotal[White] = PositionalTotal[Black] = 0;
-        const int file = FileOf(MainPosition.PawnList[s][1]);
-        if (MainPosition.PawnCount[s] >= 2
-            && MainPosition.PawnFileCount[s][file] != MainPosition.PawnCount[s])
+        const int file = FileOf(pos.PawnList[s][1]);
+        if (pos.PawnCount[s] >= 2 && pos.PawnFileCount[s][file] != pos.PawnCount[s])
             PositionalTotal[s] = RunawayBonus;
         else
             PositionalTotal[s] =
@@ -362,14 +353,14 @@ int SingleSidePawns(int side) {
     return score;
 }
 
-int PawnEnding(int side) {
+int Evaluator::PawnEnding(int side) {
     const int opp = side ^ 1;
     if (PassedPawnFlags != 0) {
         EvaluateEndgamePassedPawns();
         for (int c = White; c <= Black; ++c)
             PositionalTotal[c] += PassedPawnScore[c];
     }
-    if (MainPosition.PawnCount[White] == 0 || MainPosition.PawnCount[Black] == 0)
+    if (pos.PawnCount[White] == 0 || pos.PawnCount[Black] == 0)
         return SingleSidePawns(side);
 
     for (int c = White; c <= Black; ++c)
@@ -382,16 +373,14 @@ int PawnEnding(int side) {
         PawnRace(side);
     else
         PawnMajorityTerms();
-    if (MainPosition.PawnCount[White] == 1 && MainPosition.PawnCount[Black] == 1)
+    if (pos.PawnCount[White] == 1 && pos.PawnCount[Black] == 1)
         SinglePawnKingDistances(side);
 
-    const int score = MainPosition.Material[side] - MainPosition.Material[opp]
-                      + PositionalTotal[side] - PositionalTotal[opp];
+    const int score =
+        pos.Material[side] - pos.Material[opp] + PositionalTotal[side] - PositionalTotal[opp];
     StoreScore(score, ThreatQuiet);
     return score;
 }
-
-}  // namespace
 
 int BishopKnightMate(int kS, int kW, int bishop) {
     // The corner table alone is nearly flat away from the mating corners, where the bare king
@@ -410,11 +399,11 @@ int BishopKnightMate(int kS, int kW, int bishop) {
            - 8 * std::max(distance - 2, 0);
 }
 
-int EvaluateKingPawnKing(int c, int p) {
+int Evaluator::EvaluateKingPawnKing(int c, int p) const {
     return c == White ? KingPawnKing<White>(p) : KingPawnKing<Black>(p);
 }
 
-int EvaluateLateEndgame(int side, int kind, int alpha, int beta) {
+int Evaluator::EvaluateLateEndgame(int side, int kind, int alpha, int beta) {
     for (int c = White; c <= Black; ++c) {
         PositionalTotal[c] = MaterialAdjust[c];
         HangingPieceCount[c] = 0;
@@ -427,16 +416,16 @@ int EvaluateLateEndgame(int side, int kind, int alpha, int beta) {
         TacticsScore[c] = 0;
     }
     // The root side is urged on a little: a draw by shuffling is not what it plays for.
-    PositionalTotal[RootSide] -= MainPosition.PieceMaterial[RootSide] == RookValue ? 20 : 15;
+    PositionalTotal[RootSide] -= pos.PieceMaterial[RootSide] == RookValue ? 20 : 15;
 
-    if (MainPosition.PawnCount[White] == 0 && MainPosition.PawnCount[Black] == 0)
+    if (pos.PawnCount[White] == 0 && pos.PawnCount[Black] == 0)
         return PawnlessEnding(side);
 
     PromotionDistance[White] = PromotionDistance[Black] = NoPromotion;
     EvaluatePawnStructure();
     for (int c = White; c <= Black; ++c)
         PositionalTotal[c] += PawnStructureScore[c];
-    if (MainPosition.PieceLast[White] == 0 && MainPosition.PieceLast[Black] == 0)
+    if (pos.PieceLast[White] == 0 && pos.PieceLast[Black] == 0)
         return PawnEnding(side);
     return EvaluatePieceEnding(side, kind, alpha, beta);
 }

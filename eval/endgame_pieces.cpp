@@ -1,17 +1,12 @@
 // Late endgames with pieces: king placement, the material deficit, a lazy exit, simplified
 // piece terms, king freedom, the threat code and the special endings.
-#include "eval/endgame_pieces.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "eval/evaluate.h"
 #include "eval/kingsafety.h"
-#include "eval/passers.h"
-#include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/reach.h"
 #include "position/position.h"
@@ -55,31 +50,32 @@ int Ahead(int colour, int sq) {
     return colour == White ? sq + 8 : sq - 8;
 }
 
+}  // namespace
+
 // Widens margin by the passed pawns of owner, file by file, until done says the score may reach
 // the window; a pawn that the enemy king catches, or that faces three or more pieces, counts
 // half as much. Returns the margin.
 template <typename Done>
-int WidenByPassers(int owner, int margin, Done done) {
+int Evaluator::WidenByPassers(int owner, int margin, Done done) const {
     const int defender = owner ^ 1;
     for (int file = 0; file < 8 && !done(margin); ++file) {
         if ((PawnFileFlags[owner][file] & PawnFlagPassed) == 0)
             continue;
         const int value = PasserLazyValue(owner, file);
-        const bool held = MainPosition.PieceLast[defender] >= 3
-                          || PasserCaught(FrontPawnSquare(owner, file), owner) != 0;
+        const bool held =
+            pos.PieceLast[defender] >= 3 || PasserCaught(FrontPawnSquare(owner, file), owner) != 0;
         margin += (held ? 2 : 4) * value;
     }
     return margin;
 }
 
 // Returns true when the lazy exit answers; the score is then in lazyScore.
-bool LazyExit(int side, int kind, int alpha, int beta, int& lazyScore) {
+bool Evaluator::LazyExit(int side, int kind, int alpha, int beta, int& lazyScore) {
     const int opp = side ^ 1;
-    if (!((MainPosition.PieceMaterial[White] > RookValue
-           || MainPosition.PieceMaterial[Black] > RookValue)
-          && MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black] > QueenValue))
+    if (!((pos.PieceMaterial[White] > RookValue || pos.PieceMaterial[Black] > RookValue)
+          && pos.PieceMaterial[White] + pos.PieceMaterial[Black] > QueenValue))
         return false;
-    const int lazy = MainPosition.Material[side] - MainPosition.Material[opp]
+    const int lazy = pos.Material[side] - pos.Material[opp]
                      + (PawnStructureScore[side] - PawnStructureScore[opp])
                      + (PositionalTotal[side] - PositionalTotal[opp]);
     lazyScore = lazy;
@@ -105,13 +101,11 @@ bool LazyExit(int side, int kind, int alpha, int beta, int& lazyScore) {
 
 // The side with less piece material is penalised for it, the more so when the other side has
 // pawns left to win with.
-void DeficitPenalty() {
-    const int deficit =
-        std::abs(MainPosition.PieceMaterial[White] - MainPosition.PieceMaterial[Black]);
+void Evaluator::DeficitPenalty() {
+    const int deficit = std::abs(pos.PieceMaterial[White] - pos.PieceMaterial[Black]);
     if (deficit <= 90)
         return;
-    const int less =
-        MainPosition.PieceMaterial[White] < MainPosition.PieceMaterial[Black] ? White : Black;
+    const int less = pos.PieceMaterial[White] < pos.PieceMaterial[Black] ? White : Black;
     const int more = less ^ 1;
     // A deficit from 130 to 150 costs nothing here; only the pawn share below applies.
     if (deficit < 130)
@@ -120,16 +114,15 @@ void DeficitPenalty() {
         PositionalTotal[less] -= 70;
     else if (deficit > 250)
         PositionalTotal[less] -= 120;
-    if (MainPosition.PawnCount[more] >= 2
-        || (MainPosition.PawnCount[more] == 1 && MainPosition.PawnCount[less] == 0))
+    if (pos.PawnCount[more] >= 2 || (pos.PawnCount[more] == 1 && pos.PawnCount[less] == 0))
         PositionalTotal[less] -= deficit / 6;
 }
 
 template <int Us>
-void PieceTerms() {
-    for (int i = MainPosition.PieceLast[Us]; i >= 1; --i) {
-        const int sq = MainPosition.PieceList[Us][i];
-        const int kind = MainPosition.Board[sq];
+void Evaluator::PieceTerms() {
+    for (int i = pos.PieceLast[Us]; i >= 1; --i) {
+        const int sq = pos.PieceList[Us][i];
+        const int kind = pos.Board[sq];
         int score;
         if (kind == Knight)
             score = EndgameKnightEval<Us>(sq);
@@ -145,29 +138,22 @@ void PieceTerms() {
 
 // Squares next to the king that no enemy piece or pawn attacks and no own man occupies.
 template <int Us>
-void KingFreedom() {
+void Evaluator::KingFreedom() {
     constexpr int Them = Us ^ 1;
     int free = 0;
     for (int i = 1; i <= KingZoneSize[Us]; ++i) {
         const int z = KingZone[Us][i];
-        if (AttackMap[Them][z] == 0 && MainPosition.PawnAttackCount[Them][z] == 0
-            && MainPosition.SquareColor[z] != Us)
+        if (AttackMap[Them][z] == 0 && pos.PawnAttackCount[Them][z] == 0
+            && pos.SquareColor[z] != Us)
             ++free;
     }
     PositionalTotal[Us] += KingFreedomTable[free];
-    KingSafetyScore[Us] = static_cast<int16_t>(EndgameKingTable[Us][MainPosition.PieceList[Us][0]]
-                                               + KingFreedomTable[free]);
-}
-
-void ApplyWeight(int16_t (&component)[2], int32_t weight) {
-    if (weight == 100)
-        return;
-    for (int c = White; c <= Black; ++c)
-        component[c] = static_cast<int16_t>(static_cast<int32_t>(component[c]) * weight / 100);
+    KingSafetyScore[Us] =
+        static_cast<int16_t>(EndgameKingTable[Us][pos.PieceList[Us][0]] + KingFreedomTable[free]);
 }
 
 // The threat code, with the hanging penalties of a quiescence call, which cannot answer them.
-int EndgameThreatCode(int side, int kind, int balance) {
+int Evaluator::EndgameThreatCode(int side, int kind, int balance) {
     const int hanging = HangingPieceCount[side];
     if (hanging > 0) {
         if (kind != ThreatAwareCall)
@@ -183,7 +169,9 @@ int EndgameThreatCode(int side, int kind, int balance) {
     return ThreatQuiet;
 }
 
-struct Ending {
+// A special ending as PieceEndingScore sees it, with the score for side that its rules adjust.
+struct Evaluator::Ending {
+    Evaluator& ev;
     int side;
     int strong;  // S: more material, black when equal
     int weak;
@@ -192,11 +180,11 @@ struct Ending {
     int score;
 
     void Recompute() {
-        score = MainPosition.Material[side] - MainPosition.Material[side ^ 1]
-                + PositionalTotal[side] - PositionalTotal[side ^ 1];
+        score = ev.pos.Material[side] - ev.pos.Material[side ^ 1] + ev.PositionalTotal[side]
+                - ev.PositionalTotal[side ^ 1];
     }
     void Draw() {
-        PositionalTotal[White] = PositionalTotal[Black] = 0;
+        ev.PositionalTotal[White] = ev.PositionalTotal[Black] = 0;
         score = 0;
     }
     // The score as the strong side sees it.
@@ -204,26 +192,25 @@ struct Ending {
 };
 
 // The only piece of colour (entry 1 of its list).
-int OnlyPiece(int colour) {
-    return MainPosition.PieceList[colour][1];
+int Evaluator::OnlyPiece(int colour) const {
+    return pos.PieceList[colour][1];
 }
 
 // The most advanced pawn of colour on the file of the first pawn in its list.
-int LeadPawn(int colour) {
-    return FrontPawnSquare(colour, FileOf(MainPosition.PawnList[colour][1]));
+int Evaluator::LeadPawn(int colour) const {
+    return FrontPawnSquare(colour, FileOf(pos.PawnList[colour][1]));
 }
 
-bool PawnsOnOneFile(int colour) {
-    return MainPosition.PawnFileCount[colour][FileOf(MainPosition.PawnList[colour][1])]
-           == MainPosition.PawnCount[colour];
+bool Evaluator::PawnsOnOneFile(int colour) const {
+    return pos.PawnFileCount[colour][FileOf(pos.PawnList[colour][1])] == pos.PawnCount[colour];
 }
 
 // Bishop and pawns against pawns alone.
-void BishopAgainstPawns(Ending& e) {
+void Evaluator::BishopAgainstPawns(Ending& e) {
     const int s = e.strong;
     e.Recompute();
-    if (MainPosition.PawnCount[s] >= 2
-        && MainPosition.PawnCount[e.weak] <= MainPosition.PawnCount[s] + 2 && !PawnsOnOneFile(s)) {
+    if (pos.PawnCount[s] >= 2 && pos.PawnCount[e.weak] <= pos.PawnCount[s] + 2
+        && !PawnsOnOneFile(s)) {
         PositionalTotal[s] += 200;
         e.Recompute();
         return;
@@ -233,7 +220,7 @@ void BishopAgainstPawns(Ending& e) {
         return;
     const int queening = PromotionSquareOf(s, pawn);
     if (SquareShade[queening] == SquareShade[OnlyPiece(s)]) {
-        if (MainPosition.PawnCount[e.weak] == 0) {
+        if (pos.PawnCount[e.weak] == 0) {
             PositionalTotal[s] += 200;
             e.Recompute();
         }
@@ -259,7 +246,7 @@ void BishopAgainstPawns(Ending& e) {
 
 // Rook against a minor piece without pawns: only the defending king's distance from the centre
 // and from the attacking king count.
-void RookAgainstMinor(Ending& e) {
+void Evaluator::RookAgainstMinor(Ending& e) {
     PositionalTotal[e.strong] = static_cast<int16_t>(KingEdgeTable[e.weakKing] + 10
                                                      - KingDistance[e.strongKing][e.weakKing]);
     PositionalTotal[e.weak] = 0;
@@ -267,18 +254,18 @@ void RookAgainstMinor(Ending& e) {
 }
 
 // Bishops of opposite colours: drawish, and a blockade on the defender's colour holds.
-void OppositeBishops(Ending& e) {
+void Evaluator::OppositeBishops(Ending& e) {
     const int s = e.strong;
     const int w = e.weak;
     e.Recompute();
-    if (std::abs(MainPosition.Material[e.side] - MainPosition.Material[e.side ^ 1]) < 150)
+    if (std::abs(pos.Material[e.side] - pos.Material[e.side ^ 1]) < 150)
         e.score >>= 1;
     else
         e.score = e.score * 75 / 100;
 
     const int defender = OnlyPiece(w);
-    if (MainPosition.PawnCount[s] == 1 && MainPosition.PawnCount[w] == 0) {
-        const int pawn = MainPosition.PawnList[s][1];
+    if (pos.PawnCount[s] == 1 && pos.PawnCount[w] == 0) {
+        const int pawn = pos.PawnList[s][1];
         const bool rookPawn = IsRookFile(pawn);
         const int queening = PromotionSquareOf(s, pawn);
         for (int sq = Ahead(s, pawn);; sq = Ahead(s, sq)) {
@@ -295,9 +282,9 @@ void OppositeBishops(Ending& e) {
         }
     }
 
-    if (MainPosition.PawnCount[s] == 2 && MainPosition.PawnCount[w] <= 1) {
-        const int first = MainPosition.PawnList[s][1];
-        const int second = MainPosition.PawnList[s][2];
+    if (pos.PawnCount[s] == 2 && pos.PawnCount[w] <= 1) {
+        const int first = pos.PawnList[s][1];
+        const int second = pos.PawnList[s][2];
         const int rookPawn = IsRookFile(first) ? first : IsRookFile(second) ? second : -1;
         if (rookPawn < 0)
             return;
@@ -325,7 +312,7 @@ void OppositeBishops(Ending& e) {
 // The safe squares the piece of kind on sq reaches, kept in SafeSquares for the piece-safety
 // test; safeKind is the least enemy piece always worth going to.
 template <int Us>
-int SafeMoves(int kind, int sq, int safeKind) {
+int Evaluator::SafeMoves(int kind, int sq, int safeKind) {
     int safe = 0;
     ForEachReach(kind, sq, [&](int t) {
         if (Classify<Us>(t, safeKind) == SafeTarget)
@@ -335,52 +322,47 @@ int SafeMoves(int kind, int sq, int safeKind) {
     return safe;
 }
 
-}  // namespace
-
-int PieceEndingScore(int side) {
-    Ending e{};
-    e.side = side;
-    e.strong = MainPosition.Material[White] > MainPosition.Material[Black] ? White : Black;
-    e.weak = e.strong ^ 1;
-    e.strongKing = MainPosition.PieceList[e.strong][0];
-    e.weakKing = MainPosition.PieceList[e.weak][0];
+int Evaluator::PieceEndingScore(int side) {
+    const int strong = pos.Material[White] > pos.Material[Black] ? White : Black;
+    Ending e{
+        *this, side, strong, strong ^ 1, pos.PieceList[strong][0], pos.PieceList[strong ^ 1][0], 0};
     const int s = e.strong;
     const int w = e.weak;
 
-    if (MainPosition.PieceMaterial[s] > 0 && MainPosition.PieceMaterial[s] <= BishopValue
-        && MainPosition.PawnCount[s] == 0 && MainPosition.PawnCount[w] > 0) {
+    if (pos.PieceMaterial[s] > 0 && pos.PieceMaterial[s] <= BishopValue && pos.PawnCount[s] == 0
+        && pos.PawnCount[w] > 0) {
         // A lone minor piece cannot win against pawns.
         e.Recompute();
         if (e.StrongView() > 0)
             e.score = 0;
         return e.score;
     }
-    if (MainPosition.PieceMaterial[s] == BishopValue && MainPosition.PieceCount[s][Bishop] == 1
-        && MainPosition.PieceMaterial[w] == 0 && MainPosition.PawnCount[s] > 0) {
+    if (pos.PieceMaterial[s] == BishopValue && pos.PieceCount[s][Bishop] == 1
+        && pos.PieceMaterial[w] == 0 && pos.PawnCount[s] > 0) {
         BishopAgainstPawns(e);
         return e.score;
     }
-    if (MainPosition.PieceMaterial[s] == RookValue && MainPosition.PieceMaterial[w] == RookValue) {
+    if (pos.PieceMaterial[s] == RookValue && pos.PieceMaterial[w] == RookValue) {
         EvaluateRookEnding(s, w, e.strongKing, e.weakKing);
         e.Recompute();
         return e.score;
     }
     for (int rookSide = White; rookSide <= Black; ++rookSide) {
         const int minorSide = rookSide ^ 1;
-        if (MainPosition.PieceMaterial[rookSide] == RookValue
-            && (MainPosition.PieceMaterial[minorSide] == KnightValue
-                || MainPosition.PieceMaterial[minorSide] == BishopValue)
-            && MainPosition.PawnCount[minorSide] == 0) {
+        if (pos.PieceMaterial[rookSide] == RookValue
+            && (pos.PieceMaterial[minorSide] == KnightValue
+                || pos.PieceMaterial[minorSide] == BishopValue)
+            && pos.PawnCount[minorSide] == 0) {
             e.strong = rookSide;
             e.weak = minorSide;
-            e.strongKing = MainPosition.PieceList[rookSide][0];
-            e.weakKing = MainPosition.PieceList[minorSide][0];
+            e.strongKing = pos.PieceList[rookSide][0];
+            e.weakKing = pos.PieceList[minorSide][0];
             RookAgainstMinor(e);
             return e.score;
         }
     }
-    if (MainPosition.PieceMaterial[s] == BishopValue && MainPosition.PieceMaterial[w] == BishopValue
-        && MainPosition.PieceCount[s][Bishop] == 1 && MainPosition.PieceCount[w][Bishop] == 1
+    if (pos.PieceMaterial[s] == BishopValue && pos.PieceMaterial[w] == BishopValue
+        && pos.PieceCount[s][Bishop] == 1 && pos.PieceCount[w][Bishop] == 1
         && SquareShade[OnlyPiece(s)] != SquareShade[OnlyPiece(w)]) {
         OppositeBishops(e);
         return e.score;
@@ -390,7 +372,7 @@ int PieceEndingScore(int side) {
 }
 
 template <int Us>
-int EndgameKnightEval(int sq) {
+int Evaluator::EndgameKnightEval(int sq) {
     int score = PinPenalty(sq);
     const int safe = SafeMoves<Us>(Knight, sq, Knight);
     if (safe == 0)
@@ -401,22 +383,21 @@ int EndgameKnightEval(int sq) {
 }
 
 template <int Us>
-int EndgameBishopEval(int sq) {
+int Evaluator::EndgameBishopEval(int sq) {
     constexpr int Them = Us ^ 1;
     int score = PinPenalty(sq);
     const int safe = SafeMoves<Us>(Bishop, sq, Knight);
     score += 3 * BishopReachTable[std::min(safe, 10)] / 2 + 4 * safe;
     // Enemy pawns on the bishop's colour are targets, own ones are in its way.
     const bool dark = SquareShade[sq] != 0;
-    const int own =
-        dark ? DarkSquarePawnCount[Us] : MainPosition.PawnCount[Us] - DarkSquarePawnCount[Us];
+    const int own = dark ? DarkSquarePawnCount[Us] : pos.PawnCount[Us] - DarkSquarePawnCount[Us];
     const int enemy =
-        dark ? DarkSquarePawnCount[Them] : MainPosition.PawnCount[Them] - DarkSquarePawnCount[Them];
+        dark ? DarkSquarePawnCount[Them] : pos.PawnCount[Them] - DarkSquarePawnCount[Them];
     return score + 3 * (2 * enemy - own);
 }
 
 template <int Us>
-int EndgameRookEval(int sq) {
+int Evaluator::EndgameRookEval(int sq) {
     constexpr int Them = Us ^ 1;
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
@@ -426,8 +407,8 @@ int EndgameRookEval(int sq) {
     if (safe < 4)
         score += 4 * safe - 25;
 
-    if (MainPosition.PawnFileCount[Us][file] == 0) {
-        if (MainPosition.PawnFileCount[Them][file] == 0) {
+    if (pos.PawnFileCount[Us][file] == 0) {
+        if (pos.PawnFileCount[Them][file] == 0) {
             score += 6;
         } else {
             const int flags = PawnFileFlags[Them][file];
@@ -453,32 +434,32 @@ int EndgameRookEval(int sq) {
             if ((flags & PawnFlagFixed) != 0)
                 score -= 6;
             score -= RookBehindPawnTable[pawnRank];
-            if (MainPosition.PawnCount[Us] > 5)
-                score -= 4 * (MainPosition.PawnCount[Us] - 5);
+            if (pos.PawnCount[Us] > 5)
+                score -= 4 * (pos.PawnCount[Us] - 5);
         }
     }
 
-    if (rank == 6 && RelativeRank(Us, MainPosition.PieceList[Them][0]) >= 6)
+    if (rank == 6 && RelativeRank(Us, pos.PieceList[Them][0]) >= 6)
         score += 35;
     return score;
 }
 
-template int EndgameKnightEval<White>(int);
-template int EndgameKnightEval<Black>(int);
-template int EndgameBishopEval<White>(int);
-template int EndgameBishopEval<Black>(int);
-template int EndgameRookEval<White>(int);
-template int EndgameRookEval<Black>(int);
+template int Evaluator::EndgameKnightEval<White>(int);
+template int Evaluator::EndgameKnightEval<Black>(int);
+template int Evaluator::EndgameBishopEval<White>(int);
+template int Evaluator::EndgameBishopEval<Black>(int);
+template int Evaluator::EndgameRookEval<White>(int);
+template int Evaluator::EndgameRookEval<Black>(int);
 
-void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
+void Evaluator::EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
     const int strongRook = OnlyPiece(strong);
     const int weakRook = OnlyPiece(weak);
-    if (MainPosition.PawnCount[strong] == MainPosition.PawnCount[weak] + 1)
+    if (pos.PawnCount[strong] == pos.PawnCount[weak] + 1)
         PositionalTotal[weak] += 20;  // one pawn up with rooks is often not enough
 
-    if (MainPosition.PawnCount[weak] == 0) {
-        if (MainPosition.PawnCount[strong] == 1) {
-            const int pawn = MainPosition.PawnList[strong][1];
+    if (pos.PawnCount[weak] == 0) {
+        if (pos.PawnCount[strong] == 1) {
+            const int pawn = pos.PawnList[strong][1];
             const int rank = RelativeRank(strong, pawn);
             const int queening = PromotionSquareOf(strong, pawn);
             // The king positions decide this ending; what came before counts for little.
@@ -502,7 +483,7 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
         }
         // A rook between the defending king and the pawns cuts the king off.
         const int kingFile = FileOf(weakKing);
-        const int pawnFile = FileOf(MainPosition.PawnList[strong][1]);
+        const int pawnFile = FileOf(pos.PawnList[strong][1]);
         const int gap = std::abs(kingFile - pawnFile);
         if (gap >= 2) {
             const int rookFile = FileOf(strongRook);
@@ -519,7 +500,7 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
     int passerFile = 0;
     while (passerFile < 7 && (PawnFileFlags[owner][passerFile] & PawnFlagPassed) == 0)
         ++passerFile;
-    const int enemyKing = MainPosition.PieceList[owner ^ 1][0];
+    const int enemyKing = pos.PieceList[owner ^ 1][0];
     const int kingFile = FileOf(enemyKing);
     const int rookFile = FileOf(OnlyPiece(owner));
     if (rookFile > std::min(kingFile, passerFile) && rookFile < std::max(kingFile, passerFile))
@@ -528,11 +509,11 @@ void EvaluateRookEnding(int strong, int weak, int strongKing, int weakKing) {
         PositionalTotal[owner ^ 1] -= 20;  // the king stands behind the passer
 }
 
-int EvaluatePieceEnding(int side, int kind, int alpha, int beta) {
+int Evaluator::EvaluatePieceEnding(int side, int kind, int alpha, int beta) {
     const int opp = side ^ 1;
-    const int balance = MainPosition.Material[side] - MainPosition.Material[opp];
+    const int balance = pos.Material[side] - pos.Material[opp];
     for (int c = White; c <= Black; ++c)
-        PositionalTotal[c] += EndgameKingTable[c][MainPosition.PieceList[c][0]];
+        PositionalTotal[c] += EndgameKingTable[c][pos.PieceList[c][0]];
     DeficitPenalty();
 
     int lazy = 0;

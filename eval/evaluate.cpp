@@ -6,13 +6,7 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
-#include "eval/endgame.h"
 #include "eval/eval.h"
-#include "eval/kingsafety.h"
-#include "eval/passers.h"
-#include "eval/pawns.h"
-#include "eval/pieces.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -42,7 +36,9 @@ int PhaseOf(int totalPieceMaterial) {
     return 3;
 }
 
-void ResetWorkspace(int side) {
+}  // namespace
+
+void Evaluator::ResetWorkspace(int side) {
     for (int c = White; c <= Black; ++c) {
         MaterialAdjust[c] = c == side ? TempoBonus : 0;
         PositionalTotal[c] = 0;
@@ -75,24 +71,24 @@ void ResetWorkspace(int side) {
     PassedPawnFlags = 0;
 }
 
-bool HasQueenNow(int side) {
-    return MainPosition.PieceCount[side][Queen] > 0;
+bool Evaluator::HasQueenNow(int side) const {
+    return pos.PieceCount[side][Queen] > 0;
 }
 
 // Terms for the side ahead in material: it wants pawns left and pieces to trade; a root side
 // that is behind is told so more strongly the less it has to fight with.
-void MaterialAdvantageTerms() {
-    const int strong = MainPosition.Material[White] >= MainPosition.Material[Black] ? White : Black;
+void Evaluator::MaterialAdvantageTerms() {
+    const int strong = pos.Material[White] >= pos.Material[Black] ? White : Black;
     const int weak = strong ^ 1;
-    const int gap = MainPosition.Material[strong] - MainPosition.Material[weak];
+    const int gap = pos.Material[strong] - pos.Material[weak];
     if (gap <= 60)
         return;
-    if (MainPosition.PawnCount[strong] < 5)
-        MaterialAdjust[weak] += 7 * (6 - MainPosition.PawnCount[strong]);
-    else if (MainPosition.PawnCount[strong] > MainPosition.PawnCount[weak])
+    if (pos.PawnCount[strong] < 5)
+        MaterialAdjust[weak] += 7 * (6 - pos.PawnCount[strong]);
+    else if (pos.PawnCount[strong] > pos.PawnCount[weak])
         MaterialAdjust[strong] += 25;
     if (gap > 170)
-        MaterialAdjust[strong] += std::min(20, (3320 - MainPosition.PieceMaterial[weak]) / 40);
+        MaterialAdjust[strong] += std::min(20, (3320 - pos.PieceMaterial[weak]) / 40);
     if (weak == RootSide) {
         MaterialAdjust[weak] -= 30;
         if (!HasQueenNow(weak))
@@ -101,61 +97,60 @@ void MaterialAdvantageTerms() {
 }
 
 // The root side pays for piece material given away since the root, and for lacking a queen.
-void RootSideTerms() {
+void Evaluator::RootSideTerms() {
     const int root = RootSide;
-    const int lost = RootPieceMaterial[root] - MainPosition.PieceMaterial[root];
+    const int lost = RootPieceMaterial[root] - pos.PieceMaterial[root];
     if (lost > 0)
-        MaterialAdjust[root] -= lost / (MainThread.RootLosing ? 40 : 80);
+        MaterialAdjust[root] -= lost / (RootLosing ? 40 : 80);
     if (!HasQueenNow(root))
         MaterialAdjust[root] -= 15;
 }
 
 // Unequal piece material, and the bishops' worth before the late endgame.
-void ImbalanceTerms() {
+void Evaluator::ImbalanceTerms() {
     const int root = RootSide;
-    const int d = std::abs(MainPosition.PieceMaterial[White] - MainPosition.PieceMaterial[Black]);
+    const int d = std::abs(pos.PieceMaterial[White] - pos.PieceMaterial[Black]);
     if (d != 0) {
-        const int more =
-            MainPosition.PieceMaterial[White] > MainPosition.PieceMaterial[Black] ? White : Black;
+        const int more = pos.PieceMaterial[White] > pos.PieceMaterial[Black] ? White : Black;
         if (d > 300)
             MaterialAdjust[more] += 90;
         else if (d >= 101 && d <= 139)
             MaterialAdjust[more ^ 1] -= 95;  // two minor pieces against a rook
-        if (MainPosition.PieceMaterial[root] + 51 < MainPosition.PieceMaterial[root ^ 1])
+        if (pos.PieceMaterial[root] + 51 < pos.PieceMaterial[root ^ 1])
             MaterialAdjust[root] -= d > 300 ? 80 : d > 200 ? 60 : 30;
     }
     const int perBishop = Phase < 2 ? 25 : 15;
     for (int c = White; c <= Black; ++c)
-        MaterialAdjust[c] += perBishop * MainPosition.PieceCount[c][Bishop];
+        MaterialAdjust[c] += perBishop * pos.PieceCount[c][Bishop];
 }
 
 // A hole in front of the castled king: nothing when the second-rank square holds a pawn of
 // either colour, a little when the third-rank square does, more when neither does.
-int PawnHolePenalty(int second, int third) {
-    if (MainPosition.Board[second] == Pawn)
+int Evaluator::PawnHolePenalty(int second, int third) const {
+    if (pos.Board[second] == Pawn)
         return 0;
-    return MainPosition.Board[third] == Pawn ? -2 : -8;
+    return pos.Board[third] == Pawn ? -2 : -8;
 }
 
 // A side that could still castle at the root is urged to do it, and to keep the squares it
 // castles to and the pawns in front of them ready.
 template <int Us>
-void CastlingReadiness() {
+void Evaluator::CastlingReadiness() {
     constexpr int Them = Us ^ 1;
-    if (MainPosition.CastleDone[Us] != 0 || CastleReadyAtRoot[Us] == 0 || !HasQueenNow(Them))
+    if (pos.CastleDone[Us] != 0 || CastleReadyAtRoot[Us] == 0 || !HasQueenNow(Them))
         return;
     auto rel = [](int sq) { return RelativeSquare(Us, sq); };
     int adjust;
-    if (MainPosition.SquareMoveCount[rel(E1)] != 0) {
+    if (pos.SquareMoveCount[rel(E1)] != 0) {
         adjust = -60;
-    } else if (MainPosition.SquareMoveCount[rel(H1)] == 0) {
+    } else if (pos.SquareMoveCount[rel(H1)] == 0) {
         adjust = -5;
-        if (MainPosition.Board[rel(F1)] != NoPiece)
+        if (pos.Board[rel(F1)] != NoPiece)
             adjust -= 4;
-        if (MainPosition.Board[rel(G1)] != NoPiece)
+        if (pos.Board[rel(G1)] != NoPiece)
             adjust -= 4;
         adjust += PawnHolePenalty(rel(H2), rel(H3)) + PawnHolePenalty(rel(G2), rel(G3));
-    } else if (MainPosition.SquareMoveCount[rel(A1)] != 0) {
+    } else if (pos.SquareMoveCount[rel(A1)] != 0) {
         adjust = -60;
     } else {
         adjust = -30;
@@ -167,37 +162,35 @@ void CastlingReadiness() {
 
 // Minor pieces still at home, an early queen and blocked centre pawns, in the opening.
 template <int Us>
-void Development() {
+void Evaluator::Development() {
     auto rel = [](int sq) { return RelativeSquare(Us, sq); };
-    const int n =
-        1 + (MainPosition.Board[rel(B1)] == Knight) + (MainPosition.Board[rel(C1)] == Bishop)
-        + (MainPosition.Board[rel(F1)] == Bishop) + (MainPosition.Board[rel(G1)] == Knight);
+    const int n = 1 + (pos.Board[rel(B1)] == Knight) + (pos.Board[rel(C1)] == Bishop)
+                  + (pos.Board[rel(F1)] == Bishop) + (pos.Board[rel(G1)] == Knight);
     int adjust = -(n + 3) * n;
-    if (MainPosition.SquareMoveCount[rel(D1)] != 0 || MainPosition.Board[rel(D1)] != Queen)
+    if (pos.SquareMoveCount[rel(D1)] != 0 || pos.Board[rel(D1)] != Queen)
         adjust -= 5 * n;
-    const bool e2Pawn = MainPosition.Board[rel(E2)] == Pawn;
-    const bool d2Pawn = MainPosition.Board[rel(D2)] == Pawn;
-    if ((e2Pawn && MainPosition.Board[rel(E3)] != NoPiece)
-        || (d2Pawn && MainPosition.Board[rel(D3)] != NoPiece))
+    const bool e2Pawn = pos.Board[rel(E2)] == Pawn;
+    const bool d2Pawn = pos.Board[rel(D2)] == Pawn;
+    if ((e2Pawn && pos.Board[rel(E3)] != NoPiece) || (d2Pawn && pos.Board[rel(D3)] != NoPiece))
         adjust -= 25;
     if (e2Pawn)
         adjust -= 8;
-    if (MainPosition.Board[rel(E3)] == Pawn)
+    if (pos.Board[rel(E3)] == Pawn)
         adjust -= 4;
     if (d2Pawn)
         adjust -= 7;
-    if (MainPosition.Board[rel(D3)] == Pawn)
+    if (pos.Board[rel(D3)] == Pawn)
         adjust -= 3;
     MaterialAdjust[Us] += adjust;
 }
 
-void ComputeMaterialAdjust() {
+void Evaluator::ComputeMaterialAdjust() {
     MaterialAdvantageTerms();
     RootSideTerms();
     if (Phase < 3)
         ImbalanceTerms();
     for (int c = White; c <= Black; ++c)
-        if (MainPosition.PieceCount[c][Bishop] >= 2)
+        if (pos.PieceCount[c][Bishop] >= 2)
             MaterialAdjust[c] += 30;
     CastlingReadiness<White>();
     CastlingReadiness<Black>();
@@ -209,33 +202,26 @@ void ComputeMaterialAdjust() {
 
 // Side to move in bit 0; bits 2 and 3 white's kingside and queenside readiness (king and that
 // rook unmoved), bits 4 and 5 black's. At most 61, so never the empty mark 255.
-uint8_t BuildKeyByte(int side) {
+uint8_t Evaluator::BuildKeyByte(int side) const {
     int key = side;
     for (int c = White; c <= Black; ++c) {
-        if (MainPosition.SquareMoveCount[KingHome[c]] != 0)
+        if (pos.SquareMoveCount[KingHome[c]] != 0)
             continue;
         const int shift = c == White ? 2 : 4;
-        if (MainPosition.SquareMoveCount[RelativeSquare(c, H1)] == 0)
+        if (pos.SquareMoveCount[RelativeSquare(c, H1)] == 0)
             key |= 1 << shift;
-        if (MainPosition.SquareMoveCount[RelativeSquare(c, A1)] == 0)
+        if (pos.SquareMoveCount[RelativeSquare(c, A1)] == 0)
             key |= 2 << shift;
     }
     return static_cast<uint8_t>(key);
 }
 
-bool FileHasPasser(int owner, int file) {
+bool Evaluator::FileHasPasser(int owner, int file) const {
     return (PawnFileFlags[owner][file] & PawnFlagPassed) != 0;
 }
 
-void ApplyWeight(int16_t (&component)[2], int32_t weight) {
-    if (weight == 100)
-        return;
-    for (int c = White; c <= Black; ++c)
-        component[c] = static_cast<int16_t>(static_cast<int32_t>(component[c]) * weight / 100);
-}
-
 // The threat code of a full evaluation, with the penalty for own hanging pieces.
-int ThreatCodeAndPenalty(int side, int kind) {
+int Evaluator::ThreatCodeAndPenalty(int side, int kind) {
     const int opp = side ^ 1;
     const int hanging = HangingPieceCount[side];
     int code;
@@ -273,12 +259,12 @@ int ThreatCodeAndPenalty(int side, int kind) {
 }
 
 // Phases 0 to 2 after a cache miss: pawn structure, the lazy exits, then every term group.
-int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
+int Evaluator::EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
     const int opp = side ^ 1;
     EvaluatePawnStructure();
 
     // Before the second iteration the window means nothing yet.
-    if (MainThread.Iteration >= 2) {
+    if (Iteration >= 2) {
         int lazy = balance + (PawnStructureScore[side] - PawnStructureScore[opp])
                    + (MaterialAdjust[side] - MaterialAdjust[opp]);
         if (lazy - LazyMargin > beta || lazy + LazyMargin < alpha) {
@@ -346,14 +332,11 @@ int EvaluateMiddlegame(int side, int kind, int alpha, int beta, int balance) {
            + (PositionalTotal[side] - PositionalTotal[opp]);
 }
 
-}  // namespace
-
-int Evaluate(int side, int kind, int alpha, int beta) {
+int Evaluator::Evaluate(int side, int kind, int alpha, int beta) {
     const int opp = side ^ 1;
-    const int balance = MainPosition.Material[side] - MainPosition.Material[opp];
-    MainThread.MaterialAtPly[MainPosition.Ply] = static_cast<int16_t>(balance);
-    TotalPieceMaterial =
-        static_cast<int16_t>(MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
+    const int balance = pos.Material[side] - pos.Material[opp];
+    MaterialAtPly[pos.Ply] = static_cast<int16_t>(balance);
+    TotalPieceMaterial = static_cast<int16_t>(pos.PieceMaterial[White] + pos.PieceMaterial[Black]);
     Phase = static_cast<uint8_t>(PhaseOf(TotalPieceMaterial));
     ThreatCode = ThreatQuiet;
     EvalSide = static_cast<uint8_t>(side);
@@ -366,10 +349,10 @@ int Evaluate(int side, int kind, int alpha, int beta) {
     ComputeMaterialAdjust();
 
     assert(ScoreTable != nullptr && ScoreTableSize > 0);
-    ScoreSlot = MainPosition.PositionKey % ScoreTableSize;
+    ScoreSlot = pos.PositionKey % ScoreTableSize;
     ScoreKeyByte = BuildKeyByte(side);
     const ScoreEntry& entry = ScoreTable[ScoreSlot];
-    if (entry.keyByte == ScoreKeyByte && entry.lock == MainPosition.PositionLock) {
+    if (entry.keyByte == ScoreKeyByte && entry.lock == pos.PositionLock) {
         // A late-endgame entry is complete; elsewhere the root-dependent adjustments are not
         // stored and are added afresh.
         int result = entry.score;
@@ -391,44 +374,44 @@ int Evaluate(int side, int kind, int alpha, int beta) {
     return EvaluateMiddlegame(side, kind, alpha, beta, balance);
 }
 
-int PasserLazyValue(int owner, int file) {
+int Evaluator::PasserLazyValue(int owner, int file) const {
     const int rank = FrontPawnRank(owner, file);
     return LazyPasserValue[owner == White ? rank : 7 - rank];
 }
 
-int ThreatCheck(int side, int gap) {
+int Evaluator::ThreatCheck(int side, int gap) const {
     const int opp = side ^ 1;
     if (gap > 300)
         gap = gap <= 500 ? 500 : 900;
 
-    for (int i = MainPosition.PieceLast[side]; i >= 1; --i) {
-        const int sq = MainPosition.PieceList[side][i];
-        if (OrderValue[MainPosition.Board[sq]] > gap && MainPosition.WinnableValue(sq, opp) > 0)
+    for (int i = pos.PieceLast[side]; i >= 1; --i) {
+        const int sq = pos.PieceList[side][i];
+        if (OrderValue[pos.Board[sq]] > gap && pos.WinnableValue(sq, opp) > 0)
             return ThreatEnPrise;
     }
 
-    if (MainPosition.PieceCount[opp][Queen] == 0 || MainPosition.PieceLast[opp] <= 1)
+    if (pos.PieceCount[opp][Queen] == 0 || pos.PieceLast[opp] <= 1)
         return ThreatQuiet;
-    const int king = MainPosition.PieceList[side][0];
-    for (int i = MainPosition.PieceLast[opp]; i >= 1; --i) {
-        const int queen = MainPosition.PieceList[opp][i];
-        if (MainPosition.Board[queen] != Queen)
+    const int king = pos.PieceList[side][0];
+    for (int i = pos.PieceLast[opp]; i >= 1; --i) {
+        const int queen = pos.PieceList[opp][i];
+        if (pos.Board[queen] != Queen)
             continue;
         const uint8_t* next = (*RayNextSquare)[Queen][queen];
         const uint8_t* nextDir = (*RayNextDirection)[Queen][queen];
         for (int s = next[queen]; s != queen;) {
-            if (KingDistance[s][king] == 1 && MainPosition.PawnAttackCount[side][s] == 0
-                && MainPosition.AttackerCount(s, side) < 2)
+            if (KingDistance[s][king] == 1 && pos.PawnAttackCount[side][s] == 0
+                && pos.AttackerCount(s, side) < 2)
                 return ThreatEnPrise;
-            s = MainPosition.SquareColor[s] == NoColor ? next[s] : nextDir[s];
+            s = pos.SquareColor[s] == NoColor ? next[s] : nextDir[s];
         }
     }
     return ThreatQuiet;
 }
 
-void StoreScore(int score, int threat) {
+void Evaluator::StoreScore(int score, int threat) {
     ScoreEntry& entry = ScoreTable[ScoreSlot];
-    entry.lock = MainPosition.PositionLock;
+    entry.lock = pos.PositionLock;
     entry.score = static_cast<int16_t>(score);
     entry.keyByte = ScoreKeyByte;
     entry.threat = static_cast<uint8_t>(threat);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "eval/flip.h"
 #include "position/position.h"
@@ -91,16 +90,14 @@ constexpr int OwnShelterTable[8][5] = {
 
 enum : int { FileA, FileB, FileC, FileD, FileE, FileF, FileG, FileH };
 
-inline bool PawnOn(int sq) {
-    return MainPosition.Board[sq] == Pawn;
-}
+}  // namespace
 
-inline bool PieceOn(int sq, int colour, int kind) {
-    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == colour;
+inline bool Evaluator::PawnOn(int sq) const {
+    return pos.Board[sq] == Pawn;
 }
 
 template <int Us>
-int ShelterOfFile(int file) {
+int Evaluator::ShelterOfFile(int file) const {
     constexpr int Them = Us ^ 1;
     const int* own = OwnShelterTable[file];
     int index;
@@ -111,13 +108,12 @@ int ShelterOfFile(int file) {
     else if (PieceOn(Relative<Us>(MakeSquare(file, 3)), Us, Pawn))
         index = own[2];
     else
-        index = MainPosition.PawnFileCount[Us][file] == 0 ? own[3] : own[4];
+        index = pos.PawnFileCount[Us][file] == 0 ? own[3] : own[4];
 
-    if (MainPosition.PawnFileCount[Us][file] > 0
-        && MainPosition.PawnAttackCount[Them][FrontPawnSquare(Us, file)] > 0)
+    if (pos.PawnFileCount[Us][file] > 0 && pos.PawnAttackCount[Them][FrontPawnSquare(Us, file)] > 0)
         index += file == FileF ? 1 : 3;  // the shelter pawn can be forced open
 
-    if (MainPosition.PawnFileCount[Them][file] == 0) {
+    if (pos.PawnFileCount[Them][file] == 0) {
         index += file == FileH ? 2 : 1;
     } else {
         const int distance = RelativeRank(Us, FrontPawnSquare(Them, file));
@@ -128,7 +124,7 @@ int ShelterOfFile(int file) {
 }
 
 template <int Us>
-void ComputeShelterOf() {
+void Evaluator::ComputeShelterOf() {
     KingsideShelter[Us] = static_cast<uint8_t>(ShelterOfFile<Us>(FileF) + ShelterOfFile<Us>(FileG)
                                                + ShelterOfFile<Us>(FileH));
     QueensideShelter[Us] = static_cast<uint8_t>(ShelterOfFile<Us>(FileA) + ShelterOfFile<Us>(FileB)
@@ -137,22 +133,22 @@ void ComputeShelterOf() {
 
 // The enemy bishop that can use a hole on sq is the one running on sq's colour.
 template <int Us>
-bool EnemyBishopOnShadeOf(int sq) {
+bool Evaluator::EnemyBishopOnShadeOf(int sq) const {
     constexpr int Them = Us ^ 1;
     return (SquareShade[sq] != 0 ? DarkBishop[Them] : LightBishop[Them]) != 0;
 }
 
 template <int Us>
-bool OwnBishopCovers(int sq) {
+bool Evaluator::OwnBishopCovers(int sq) const {
     return (AttackMap[Us][sq] & AttackBishop) != 0 || PieceOn(sq, Us, Bishop);
 }
 
 // The storm on a file of the king's wing: an open file is worth the enemy rooks that can use
 // it, an enemy pawn its advance unless the file is locked.
 template <int Us>
-int StormOnFile(int file, int openFileValue) {
+int Evaluator::StormOnFile(int file, int openFileValue) const {
     constexpr int Them = Us ^ 1;
-    if (MainPosition.PawnFileCount[Them][file] == 0)
+    if (pos.PawnFileCount[Them][file] == 0)
         return openFileValue;
     if ((PawnFileFlags[Them][file] & PawnFlagFixed) != 0)
         return 0;
@@ -160,16 +156,15 @@ int StormOnFile(int file, int openFileValue) {
 }
 
 template <int Us>
-int KingsideShelterIndex(int king, int& score) {
+int Evaluator::KingsideShelterIndex(int king, int& score) const {
     constexpr int Them = Us ^ 1;
     auto rel = [](int sq) { return Relative<Us>(sq); };
-    const int enemyRooks = MainPosition.PieceCount[Them][Rook];
+    const int enemyRooks = pos.PieceCount[Them][Rook];
     int index = KingsideShelter[Us];
 
     // A rook shut in behind its own king.
     if ((king == rel(F1) || king == rel(G1))
-        && (MainPosition.Board[rel(G1)] == Rook || MainPosition.Board[rel(H1)] == Rook
-            || MainPosition.Board[rel(H2)] == Rook))
+        && (pos.Board[rel(G1)] == Rook || pos.Board[rel(H1)] == Rook || pos.Board[rel(H2)] == Rook))
         score -= 20;
     if (king == rel(G1) && !PawnOn(rel(F2)))
         index += 1;
@@ -184,33 +179,30 @@ int KingsideShelterIndex(int king, int& score) {
     }
     if (enemyRooks > 1)
         for (int file = FileG; file <= FileH; ++file)
-            if (MainPosition.PawnFileCount[Them][file] == 0)
+            if (pos.PawnFileCount[Them][file] == 0)
                 index += 1;
     // Kings on opposite wings: the enemy pawns are free to storm.
-    if (FileOf(MainPosition.PieceList[Them][0]) <= FileD && MainPosition.PieceLast[Them] > 2) {
+    if (FileOf(pos.PieceList[Them][0]) <= FileD && pos.PieceLast[Them] > 2) {
         index += KingsideShelter[Us] / 2;
         index += StormOnFile<Us>(FileG, 2 * enemyRooks + 5);
         index += StormOnFile<Us>(FileH, 2 * (enemyRooks + 2));
     }
-    if (MainPosition.PawnFileCount[White][FileH] == 0
-        && MainPosition.PawnFileCount[Black][FileH] == 0 && enemyRooks > 0
-        && (PawnOn(rel(F2)) || PieceOn(rel(G3), Us, Pawn))
-        && (MainPosition.Board[rel(H8)] == Rook || MainPosition.Board[rel(H7)] == Rook
-            || MainPosition.Board[rel(H6)] == Rook))
+    if (pos.PawnFileCount[White][FileH] == 0 && pos.PawnFileCount[Black][FileH] == 0
+        && enemyRooks > 0 && (PawnOn(rel(F2)) || PieceOn(rel(G3), Us, Pawn))
+        && (pos.Board[rel(H8)] == Rook || pos.Board[rel(H7)] == Rook || pos.Board[rel(H6)] == Rook))
         index += 5;
     return index;
 }
 
 template <int Us>
-int QueensideShelterIndex(int king, int& score) {
+int Evaluator::QueensideShelterIndex(int king, int& score) const {
     constexpr int Them = Us ^ 1;
     auto rel = [](int sq) { return Relative<Us>(sq); };
-    const int enemyRooks = MainPosition.PieceCount[Them][Rook];
+    const int enemyRooks = pos.PieceCount[Them][Rook];
     int index = QueensideShelter[Us];
 
     if ((king == rel(B1) || king == rel(C1))
-        && (MainPosition.Board[rel(A1)] == Rook || MainPosition.Board[rel(A2)] == Rook
-            || MainPosition.Board[rel(B1)] == Rook))
+        && (pos.Board[rel(A1)] == Rook || pos.Board[rel(A2)] == Rook || pos.Board[rel(B1)] == Rook))
         score -= 5;
     if (!PawnOn(rel(B2))) {
         if (EnemyBishopOnShadeOf<Us>(rel(B2)))
@@ -218,7 +210,7 @@ int QueensideShelterIndex(int king, int& score) {
         if (OwnBishopCovers<Us>(rel(B2)))
             index -= 2;
     }
-    if (FileOf(MainPosition.PieceList[Them][0]) >= FileE && MainPosition.PieceLast[Them] > 2) {
+    if (FileOf(pos.PieceList[Them][0]) >= FileE && pos.PieceLast[Them] > 2) {
         index += QueensideShelter[Us] / 2;
         index += StormOnFile<Us>(FileB, 2 * enemyRooks + 5);
         index += StormOnFile<Us>(FileA, 2 * (enemyRooks + 2));
@@ -228,7 +220,7 @@ int QueensideShelterIndex(int king, int& score) {
 
 // A king in the centre is sheltered by its d- and e-pawns at home.
 template <int Us>
-int CentreShelterIndex() {
+int Evaluator::CentreShelterIndex() const {
     constexpr int Them = Us ^ 1;
     int index = 0;
     for (int file = FileD; file <= FileE; ++file) {
@@ -236,26 +228,26 @@ int CentreShelterIndex() {
             if (PieceOn(Relative<Us>(MakeSquare(file, 2)), Us, Pawn))
                 index += 2;
             else
-                index += MainPosition.PawnFileCount[Us][file] == 0 ? 8 : 6;
+                index += pos.PawnFileCount[Us][file] == 0 ? 8 : 6;
         }
-        if (MainPosition.PawnFileCount[Them][file] == 0)
-            index += 2 * MainPosition.PieceCount[Them][Rook];
+        if (pos.PawnFileCount[Them][file] == 0)
+            index += 2 * pos.PieceCount[Them][Rook];
     }
     return index;
 }
 
 template <int Us>
-int KingSafetyOf() {
+int Evaluator::KingSafetyOf() {
     constexpr int Them = Us ^ 1;
-    const int king = MainPosition.PieceList[Us][0];
-    const int weight = AttackerWeight[MainPosition.PieceLast[Them]];
-    const bool enemyQueen = MainPosition.PieceCount[Them][Queen] > 0;
+    const int king = pos.PieceList[Us][0];
+    const int weight = AttackerWeight[pos.PieceLast[Them]];
+    const bool enemyQueen = pos.PieceCount[Them][Queen] > 0;
     // With the aggressive style the engine presses harder on the king it attacks.
     const bool engineAttacks = AggressiveStyle != 0 && RootSide == Them;
 
     int score;
     int index;
-    if (enemyQueen && MainPosition.PieceLast[Them] > 1) {
+    if (enemyQueen && pos.PieceLast[Them] > 1) {
         score = -KingSquareTable[Us][king] * weight;
         const int file = FileOf(king);
         if (file >= FileF)
@@ -270,7 +262,7 @@ int KingSafetyOf() {
         score += -2 * weight * DangerTable[index] / (engineAttacks ? 3 : 5);
     } else {
         score = EndgameKingTable[Us][king];
-        if (MainPosition.PieceMaterial[Us] >= 2 * (BishopValue + RookValue))
+        if (pos.PieceMaterial[Us] >= 2 * (BishopValue + RookValue))
             score = score * 3 / 4;
         index = 0;
     }
@@ -283,13 +275,11 @@ int KingSafetyOf() {
         bool escape = false;
         for (int f = first; f <= last; ++f) {
             const int sq = Relative<Us>(MakeSquare(f, 1));
-            if (!PawnOn(sq) && AttackMap[Them][sq] == 0
-                && MainPosition.PawnAttackCount[Them][sq] == 0)
+            if (!PawnOn(sq) && AttackMap[Them][sq] == 0 && pos.PawnAttackCount[Them][sq] == 0)
                 escape = true;
         }
         if (!escape) {
-            score -=
-                3 * (MainPosition.PieceCount[Them][Rook] + MainPosition.PieceCount[Them][Queen]);
+            score -= 3 * (pos.PieceCount[Them][Rook] + pos.PieceCount[Them][Queen]);
             attacked = 1;  // the back rank itself counts as an attacked square
         }
     }
@@ -301,9 +291,9 @@ int KingSafetyOf() {
     for (int n = 1; n <= KingZoneSize[Us]; ++n) {
         const int z = KingZone[Us][n];
         const int enemyWord = AttackMap[Them][z];
-        const int enemyPawns = MainPosition.PawnAttackCount[Them][z];
+        const int enemyPawns = pos.PawnAttackCount[Them][z];
         if (enemyWord == 0 && enemyPawns == 0) {
-            if (MainPosition.SquareColor[z] != Us)
+            if (pos.SquareColor[z] != Us)
                 ++escapes;
             continue;
         }
@@ -324,7 +314,7 @@ int KingSafetyOf() {
         const int ownWord = AttackMap[Us][z];
         const bool weak =
             (ownWord < AttackQueen || (ownWord < AttackRook && (!queenHits || enemyPieces > 2)))
-            && MainPosition.PawnAttackCount[Us][z] == 0;
+            && pos.PawnAttackCount[Us][z] == 0;
         const int taxi = TaxiDistance[z][king];
         const bool reaches = queenHits || (rookHits && taxi == 1) || (bishopHits && taxi == 2);
         if (pressed && weak && reaches)
@@ -350,18 +340,18 @@ int KingSafetyOf() {
     // An arithmetic shift: the product is never negative, so this is the division by 16.
     score -= (ShelterFactor[index] * AttackTable[units]) >> 4;
 
-    const int openKingFile = MainPosition.PawnFileCount[Us][FileOf(king)] == 0 ? 1 : 0;
+    const int openKingFile = pos.PawnFileCount[Us][FileOf(king)] == 0 ? 1 : 0;
     if (enemyQueen && (score < -130 || attacked + openKingFile > 2))
         ++KingThreatCount[Us];
     return score;
 }
 
 template <int Us>
-void EstimateKingSafetyOf() {
+void Evaluator::EstimateKingSafetyOf() {
     constexpr int Them = Us ^ 1;
-    if (MainPosition.PieceCount[Them][Queen] == 0 || MainPosition.PieceLast[Them] <= 1)
+    if (pos.PieceCount[Them][Queen] == 0 || pos.PieceLast[Them] <= 1)
         return;
-    const int king = MainPosition.PieceList[Us][0];
+    const int king = pos.PieceList[Us][0];
     const int file = FileOf(king);
     int index;
     if (file >= FileF) {
@@ -369,46 +359,44 @@ void EstimateKingSafetyOf() {
     } else if (file <= FileC) {
         index = QueensideShelter[Us];
     } else {
-        index = MainPosition.PieceLast[Them];
+        index = pos.PieceLast[Them];
         for (int f = FileD; f <= FileE; ++f) {
             const int second = Relative<Us>(MakeSquare(f, 1));
             const int third = Relative<Us>(MakeSquare(f, 2));
             if (!PawnOn(second)) {
                 if (!PieceOn(third, Us, Pawn))
-                    index += MainPosition.PawnFileCount[Us][f] == 0 ? 12 : 8;
+                    index += pos.PawnFileCount[Us][f] == 0 ? 12 : 8;
                 else
                     index += 3;
             }
-            if (MainPosition.PawnFileCount[Them][f] == 0)
-                index += 2 * MainPosition.PieceCount[Them][Rook];
+            if (pos.PawnFileCount[Them][f] == 0)
+                index += 2 * pos.PieceCount[Them][Rook];
         }
     }
     if (AggressiveStyle != 0 && RootSide == Them)
         index = 3 * index / 2;
     index = std::clamp(index, 0, MaxShelterIndex);
-    const int weight = AttackerWeight[MainPosition.PieceLast[Them]];
+    const int weight = AttackerWeight[pos.PieceLast[Them]];
     KingSafetyEstimate[Us] =
         static_cast<int16_t>(KingSafetyEstimate[Us] - 2 * weight * DangerTable[index] / 5
                              - KingSquareTable[Us][king] * weight);
 }
 
-}  // namespace
-
 constexpr std::array<int8_t, 64> EndgameKingTable[2] = {EndgameKingWhite,
                                                         FlipRanks(EndgameKingWhite)};
 
-void ComputeShelter(int side) {
+void Evaluator::ComputeShelter(int side) {
     if (side == White)
         ComputeShelterOf<White>();
     else
         ComputeShelterOf<Black>();
 }
 
-int KingSafety(int side) {
+int Evaluator::KingSafety(int side) {
     return side == White ? KingSafetyOf<White>() : KingSafetyOf<Black>();
 }
 
-void EstimateKingSafety() {
+void Evaluator::EstimateKingSafety() {
     EstimateKingSafetyOf<White>();
     EstimateKingSafetyOf<Black>();
 }

@@ -1,11 +1,8 @@
 // Passed pawns: their advance, support, blockers, the king race and outside passers.
-#include "eval/passers.h"
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -47,27 +44,25 @@ inline int CountOf(uint16_t attackWord) {
     return attackWord & 0xFF;
 }
 
-inline bool HasPasser(int side) {
-    return (PassedPawnFlags & (1 << side)) != 0;
-}
-
-inline bool FilePassed(int side, int file) {
-    return (PawnFileFlags[side][file] & PawnFlagPassed) != 0;
-}
-
-inline bool PieceOn(int side, int kind, int sq) {
-    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == side;
-}
-
 // The square where a pawn of side on file promotes.
 template <int Us>
 constexpr int PromotionSquareOf(int file) {
     return MakeSquare(file, Us == White ? 7 : 0);
 }
 
+}  // namespace
+
+inline bool Evaluator::HasPasser(int side) const {
+    return (PassedPawnFlags & (1 << side)) != 0;
+}
+
+inline bool Evaluator::FilePassed(int side, int file) const {
+    return (PawnFileFlags[side][file] & PawnFlagPassed) != 0;
+}
+
 // Keeps the colour's extreme pawn files true for a file holding its pawns.
 template <int Us>
-void NoteExtremeFile(int file) {
+void Evaluator::NoteExtremeFile(int file) {
     if (LeftmostPawnFile[Us] < 0 || file < LeftmostPawnFile[Us])
         LeftmostPawnFile[Us] = static_cast<int8_t>(file);
     if (file > RightmostPawnFile[Us])
@@ -77,9 +72,9 @@ void NoteExtremeFile(int file) {
 // Calls visit(file, front square, relative rank) for each passed file of the colour from the
 // a-file on, keeping its extreme pawn files true on the way.
 template <int Us, typename Visit>
-void ForEachPasser(Visit&& visit) {
+void Evaluator::ForEachPasser(Visit&& visit) {
     for (int file = 0; file < 8; ++file) {
-        if (MainPosition.PawnFileCount[Us][file] == 0)
+        if (pos.PawnFileCount[Us][file] == 0)
             continue;
         NoteExtremeFile<Us>(file);
         if (!FilePassed(Us, file))
@@ -90,25 +85,25 @@ void ForEachPasser(Visit&& visit) {
 }
 
 // A passed pawn on the next file towards h: the pair is connected.
-inline bool PassedBeside(int side, int file) {
+inline bool Evaluator::PassedBeside(int side, int file) const {
     return file < 7 && FilePassed(side, file + 1);
 }
 
 // A piece of kind and colour side on the passer's file behind ps.
 template <int Us>
-bool BehindOnFile(int side, int kind, int ps) {
+bool Evaluator::BehindOnFile(int side, int kind, int ps) const {
     constexpr int Down = Us == White ? -8 : 8;
     for (int sq = ps + Down; sq >= 0 && sq < 64; sq += Down)
-        if (PieceOn(side, kind, sq))
+        if (PieceOn(sq, side, kind))
             return true;
     return false;
 }
 
 template <int Us>
-int Caught(int sq) {
+int Evaluator::Caught(int sq) const {
     constexpr int Them = Us ^ 1;
-    const int ownKing = MainPosition.PieceList[Us][0];
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int ownKing = pos.PieceList[Us][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const int file = FileOf(sq);
     const int promotion = PromotionSquareOf<Us>(file);
     int rank = RelativeRank(Us, sq);
@@ -138,9 +133,9 @@ int Caught(int sq) {
 // The own king's distance to the stop square: 3 right behind the pawn; otherwise the Manhattan
 // distance, one more on the pawn's file and one more on the stop square itself.
 template <int Us>
-int OwnKingDistance(int ps, int stop) {
+int Evaluator::OwnKingDistance(int ps, int stop) const {
     constexpr int Down = Us == White ? -8 : 8;
-    const int king = MainPosition.PieceList[Us][0];
+    const int king = pos.PieceList[Us][0];
     if (king == ps + Down)
         return 3;
     return TaxiDistance[king][stop] + (FileOf(king) == FileOf(ps)) + (king == stop);
@@ -149,7 +144,7 @@ int OwnKingDistance(int ps, int stop) {
 // Whether the passer's way from the stop square to the promotion square is held by its own
 // side: a rook behind it is worth one more defender on every square.
 template <int Us>
-bool PathFree(int stop, int promotion, int rookBehind) {
+bool Evaluator::PathFree(int stop, int promotion, int rookBehind) const {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
     for (int sq = stop;; sq += Up) {
@@ -162,14 +157,14 @@ bool PathFree(int stop, int promotion, int rookBehind) {
 
 // The pieces and the king around a passer, from the middlegame on (not in the opening).
 template <int Us>
-int PasserSurroundings(int ps, int rank, int base) {
+int Evaluator::PasserSurroundings(int ps, int rank, int base) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
     const int stop = ps + Up;
     const int file = FileOf(ps);
     const int promotion = PromotionSquareOf<Us>(file);
-    const int ownKing = MainPosition.PieceList[Us][0];
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int ownKing = pos.PieceList[Us][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const uint16_t onPawn = AttackMap[Us][ps];
     const uint16_t onStop = AttackMap[Us][stop];
     int total = 0;
@@ -180,11 +175,11 @@ int PasserSurroundings(int ps, int rank, int base) {
         !rookBehind && (AttackMap[Them][ps] & AttackRook) != 0 && BehindOnFile<Us>(Them, Rook, ps);
 
     int blockers = 0;
-    if (MainPosition.SquareColor[stop] == Them) {
+    if (pos.SquareColor[stop] == Them) {
         blockers = 10;
     } else {
         for (int sq = stop + Up; sq >= 0 && sq < 64; sq += Up)
-            blockers += MainPosition.SquareColor[sq] == Them;
+            blockers += pos.SquareColor[sq] == Them;
     }
 
     int support = 0;
@@ -199,8 +194,8 @@ int PasserSurroundings(int ps, int rank, int base) {
     total += SupportTable[support] * base / 10 + EnemyKingTable[enemyKingDistance] - base;
 
     // Rook against rook: a far-advanced passer the enemy king is away from.
-    if (MainPosition.PieceMaterial[Us] == RookValue && MainPosition.PieceMaterial[Them] == RookValue
-        && rank >= 5 && enemyKingDistance > 2)
+    if (pos.PieceMaterial[Us] == RookValue && pos.PieceMaterial[Them] == RookValue && rank >= 5
+        && enemyKingDistance > 2)
         total += rookBehind ? 3 * rank : rank;
 
     const int rookExtra = rookBehind ? 1 : 0;
@@ -208,7 +203,7 @@ int PasserSurroundings(int ps, int rank, int base) {
         total += PathBlockedTable[rank];
     } else if (CountOf(AttackMap[Them][stop]) > CountOf(onStop) + rookExtra) {
         total += PathBlockedTable[rank];
-    } else if (MainPosition.PieceLast[Us] > 0 || MainPosition.PieceLast[Them] == 0) {
+    } else if (pos.PieceLast[Us] > 0 || pos.PieceLast[Them] == 0) {
         const uint16_t oursThere = AttackMap[Us][promotion];
         const uint16_t theirsThere = AttackMap[Them][promotion];
         if (CountOf(oursThere) + rookExtra >= CountOf(theirsThere)
@@ -218,7 +213,7 @@ int PasserSurroundings(int ps, int rank, int base) {
         if (!enemyRookBehind && caught == 0) {
             if (PathFree<Us>(stop, promotion, rookExtra)) {
                 PasserDangerCount[Them] += 2;
-                total += FreePathTable[MainPosition.PieceLast[Them]];
+                total += FreePathTable[pos.PieceLast[Them]];
             }
         } else if (caught != 0) {
             total += CaughtPenalty[rank];
@@ -232,15 +227,15 @@ int PasserSurroundings(int ps, int rank, int base) {
         total += 3 * KingEscortTable[rank] / 2;
         if (KingDistance[ownKing][promotion] == 1) {
             total += 35;
-            if (MainPosition.PieceLast[Them] < 3)
-                total += 90 - 40 * MainPosition.PieceLast[Them];
+            if (pos.PieceLast[Them] < 3)
+                total += 90 - 40 * pos.PieceLast[Them];
         }
     }
     return total;
 }
 
 template <int Us>
-int Passers() {
+int Evaluator::Passers() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
     int total = 0;
@@ -263,7 +258,7 @@ int Passers() {
 
         if (Phase == 0) {
             for (int sq = ps + Up; sq >= 0 && sq < 64; sq += Up) {
-                if (MainPosition.SquareColor[sq] == Them) {
+                if (pos.SquareColor[sq] == Them) {
                     total += PathBlockedTable[rank];
                     break;
                 }
@@ -272,7 +267,7 @@ int Passers() {
             total += PasserSurroundings<Us>(ps, rank, base);
         }
 
-        if (MainPosition.PawnAttackCount[Us][ps] > 0)
+        if (pos.PawnAttackCount[Us][ps] > 0)
             total += PawnProtectedTable[rank];
         if (PassedBeside(Us, file))
             total += 25;
@@ -283,11 +278,11 @@ int Passers() {
 // Pure pawn endings: the kings' race to the stop square, and the fewest moves an unstoppable
 // passer needs.
 template <int Us>
-int EndgamePassers() {
+int Evaluator::EndgamePassers() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int ownKing = MainPosition.PieceList[Us][0];
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int ownKing = pos.PieceList[Us][0];
+    const int enemyKing = pos.PieceList[Them][0];
     int total = 0;
     ForEachPasser<Us>([&](int file, int ps, int rank) {
         const int stop = ps + Up;
@@ -302,8 +297,7 @@ int EndgamePassers() {
             total += 50;
         LastPassedSquare[Us] = static_cast<int8_t>(ps);
 
-        if (MainPosition.PieceMaterial[White] == 0 && MainPosition.PieceMaterial[Black] == 0
-            && Caught<Us>(ps) == 0) {
+        if (pos.PieceMaterial[White] == 0 && pos.PieceMaterial[Black] == 0 && Caught<Us>(ps) == 0) {
             int moves = 7 - (rank == 1 ? 2 : rank);
             // Its own king in front costs the pawn a move.
             if (FileOf(ownKing) == file && RelativeRank(Us, ownKing) >= rank)
@@ -319,7 +313,7 @@ int EndgamePassers() {
 
 // A passer on the colour's outermost pawn file, beyond all enemy pawns on that wing.
 template <int Us>
-bool OutsidePasser() {
+bool Evaluator::OutsidePasser() const {
     constexpr int Them = Us ^ 1;
     const int left = LeftmostPawnFile[Us];
     const int right = RightmostPawnFile[Us];
@@ -328,27 +322,27 @@ bool OutsidePasser() {
     return right >= 0 && FilePassed(Us, right) && right >= 4 && right > RightmostPawnFile[Them];
 }
 
-bool BothHaveTwoPawns() {
-    return MainPosition.PawnCount[White] >= 2 && MainPosition.PawnCount[Black] >= 2;
+bool Evaluator::BothHaveTwoPawns() const {
+    return pos.PawnCount[White] >= 2 && pos.PawnCount[Black] >= 2;
 }
 
 template <int Us>
-int OutsideBonus() {
+int Evaluator::OutsideBonus() const {
     constexpr int Them = Us ^ 1;
     if (!HasPasser(Us) || !OutsidePasser<Us>())
         return 0;
-    return OutsidePasserTable[MainPosition.PieceLast[Them]];
+    return OutsidePasserTable[pos.PieceLast[Them]];
 }
 
 // The pawn ending's outside-passer bonus, and 50 for the only side with a passer. Black gets
 // the 50 whether or not its passer is an outside one; white only with an outside passer.
 template <int Us>
-int EndgameOutsideBonus() {
+int Evaluator::EndgameOutsideBonus() const {
     constexpr int Them = Us ^ 1;
     if (!HasPasser(Us))
         return 0;
     const bool outside = OutsidePasser<Us>();
-    int bonus = outside ? OutsidePasserTable[MainPosition.PieceLast[Them]] : 0;
+    int bonus = outside ? OutsidePasserTable[pos.PieceLast[Them]] : 0;
     bool alone = !HasPasser(Them);
     if constexpr (Us == White)
         alone = alone && outside;
@@ -358,24 +352,22 @@ int EndgameOutsideBonus() {
 }
 
 // Both colours' passers, with the outside-passer terms once both have two pawns or more.
-template <bool PawnEnding>
-void ScorePassers() {
+template <bool PawnEndgame>
+void Evaluator::ScorePassers() {
     int total[2] = {0, 0};
     if (HasPasser(White))
-        total[White] = PawnEnding ? EndgamePassers<White>() : Passers<White>();
+        total[White] = PawnEndgame ? EndgamePassers<White>() : Passers<White>();
     if (HasPasser(Black))
-        total[Black] = PawnEnding ? EndgamePassers<Black>() : Passers<Black>();
+        total[Black] = PawnEndgame ? EndgamePassers<Black>() : Passers<Black>();
     if (BothHaveTwoPawns()) {
-        total[White] += PawnEnding ? EndgameOutsideBonus<White>() : OutsideBonus<White>();
-        total[Black] += PawnEnding ? EndgameOutsideBonus<Black>() : OutsideBonus<Black>();
+        total[White] += PawnEndgame ? EndgameOutsideBonus<White>() : OutsideBonus<White>();
+        total[Black] += PawnEndgame ? EndgameOutsideBonus<Black>() : OutsideBonus<Black>();
     }
     PassedPawnScore[White] = static_cast<int16_t>(total[White]);
     PassedPawnScore[Black] = static_cast<int16_t>(total[Black]);
 }
 
-}  // namespace
-
-void EvaluatePassedPawns() {
+void Evaluator::EvaluatePassedPawns() {
     ScorePassers<false>();
     if (PassedPawnsWeight != 100)
         for (int c = White; c <= Black; ++c)
@@ -383,11 +375,11 @@ void EvaluatePassedPawns() {
                                                       * PassedPawnsWeight / 100);
 }
 
-void EvaluateEndgamePassedPawns() {
+void Evaluator::EvaluateEndgamePassedPawns() {
     ScorePassers<true>();
 }
 
-int PasserCaught(int sq, int colour) {
+int Evaluator::PasserCaught(int sq, int colour) const {
     return colour == White ? Caught<White>(sq) : Caught<Black>(sq);
 }
 

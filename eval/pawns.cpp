@@ -1,14 +1,10 @@
 // Pawn structure: doubled, isolated, backward, passed and weak pawns with the pawn cache, and
 // the per-pawn terms that depend on the pieces.
-#include "eval/pawns.h"
-
 #include <algorithm>
 #include <cstdint>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "eval/flip.h"
-#include "eval/kingsafety.h"
 #include "position/position.h"
 
 namespace tarvix {
@@ -109,20 +105,22 @@ constexpr int RelativeSquare(int side, int file, int rank) {
     return MakeSquare(file, side == White ? rank : 7 - rank);
 }
 
-inline bool PawnOf(int side, int sq) {
-    return MainPosition.Board[sq] == Pawn && MainPosition.SquareColor[sq] == side;
-}
-
 inline int CountOf(uint16_t attackWord) {
     return attackWord & 0xFF;
+}
+
+}  // namespace
+
+inline bool Evaluator::PawnOf(int side, int sq) const {
+    return pos.Board[sq] == Pawn && pos.SquareColor[sq] == side;
 }
 
 // Whether an own pawn attacks a square of file between relative ranks 1 and lastRank, so that
 // a pawn of the file could be supported on its way up.
 template <int Us>
-bool FileSupported(int file, int lastRank) {
+bool Evaluator::FileSupported(int file, int lastRank) const {
     for (int rank = 1; rank <= lastRank; ++rank)
-        if (MainPosition.PawnAttackCount[Us][RelativeSquare(Us, file, rank)] > 0)
+        if (pos.PawnAttackCount[Us][RelativeSquare(Us, file, rank)] > 0)
             return true;
     return false;
 }
@@ -131,10 +129,10 @@ bool FileSupported(int file, int lastRank) {
 // square beyond it that it would have to cross. Returns the score change; a backward pawn pays
 // penalty, and 12 more when two enemy pawns hold the square.
 template <int Us>
-int BackwardTest(int stop, int penalty, uint16_t& flags) {
+int Evaluator::BackwardTest(int stop, int penalty, uint16_t& flags) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int onStop = MainPosition.PawnAttackCount[Them][stop];
+    const int onStop = pos.PawnAttackCount[Them][stop];
     if (onStop > 0) {
         flags |= Backward;
         if (onStop < 2)
@@ -143,9 +141,8 @@ int BackwardTest(int stop, int penalty, uint16_t& flags) {
         return -penalty - 12;
     }
     const int beyond = stop + Up;
-    const int onBeyond = MainPosition.PawnAttackCount[Them][beyond];
-    if (MainPosition.PawnAttackCount[Us][beyond] != 0 || onBeyond == 0
-        || MainPosition.Board[beyond] == Pawn)
+    const int onBeyond = pos.PawnAttackCount[Them][beyond];
+    if (pos.PawnAttackCount[Us][beyond] != 0 || onBeyond == 0 || pos.Board[beyond] == Pawn)
         return 0;
     flags |= Backward;
     if (onBeyond < 2)
@@ -157,22 +154,22 @@ int BackwardTest(int stop, int penalty, uint16_t& flags) {
 // Whether the front pawn of a neighbouring file can come up beside a pawn of relative rank
 // rank without crossing a square the enemy pawns hold.
 template <int Us>
-bool CanComeUp(int file, int rank) {
+bool Evaluator::CanComeUp(int file, int rank) const {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    if (MainPosition.PawnFileCount[Us][file] == 0)
+    if (pos.PawnFileCount[Us][file] == 0)
         return false;
     const int front = FrontPawnSquare(Us, file);
     if (RelativeRank(Us, front) >= rank)
         return false;
     for (int sq = front; RelativeRank(Us, sq) < rank; sq += Up)
-        if (MainPosition.PawnAttackCount[Them][sq] > MainPosition.PawnAttackCount[Us][sq])
+        if (pos.PawnAttackCount[Them][sq] > pos.PawnAttackCount[Us][sq])
             return false;
     return true;
 }
 
 template <int Us>
-int StructurePass() {
+int Evaluator::StructurePass() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
     uint16_t* fileFlags = PawnFileFlags[Us];
@@ -184,7 +181,7 @@ int StructurePass() {
     int total = 0;
     int isolatedFiles = 0;
     for (int file = 0; file < 8; ++file) {
-        const int count = MainPosition.PawnFileCount[Us][file];
+        const int count = pos.PawnFileCount[Us][file];
         if (count == 0)
             continue;
         if (LeftmostPawnFile[Us] < 0)
@@ -195,11 +192,11 @@ int StructurePass() {
         const int rank = RelativeRank(Us, front);
         const int stop = front + Up;
         uint16_t& flags = fileFlags[file];
-        const int leftPawns = file > 0 ? MainPosition.PawnFileCount[Us][file - 1] : 0;
-        const int rightPawns = file < 7 ? MainPosition.PawnFileCount[Us][file + 1] : 0;
+        const int leftPawns = file > 0 ? pos.PawnFileCount[Us][file - 1] : 0;
+        const int rightPawns = file < 7 ? pos.PawnFileCount[Us][file + 1] : 0;
         int s = PawnFrontTable[Us][front] + FileBonus[file];
 
-        if (MainPosition.PawnAttackCount[Us][front] > MainPosition.PawnAttackCount[Them][front])
+        if (pos.PawnAttackCount[Us][front] > pos.PawnAttackCount[Them][front])
             s += 3;
         else
             flags |= Unprotected;
@@ -230,14 +227,14 @@ int StructurePass() {
                 (front == RelativeSquare(Us, 6, 2) && PawnOf(Us, RelativeSquare(Us, 5, 1)))
                 || (front == RelativeSquare(Us, 1, 2) && PawnOf(Us, RelativeSquare(Us, 2, 1)));
             if (!chain)
-                s -= MainPosition.PawnAttackCount[Them][front] > 0 ? 8 : 24;
+                s -= pos.PawnAttackCount[Them][front] > 0 ? 8 : 24;
             flags |= Doubled;
             if (isolated) {
                 s += 2 * IsolatedTable[Us][front];
                 flags |= Isolated;
             }
             if (rank <= 5) {
-                if (MainPosition.Board[stop] == Pawn) {
+                if (pos.Board[stop] == Pawn) {
                     s -= isolated ? 7 : 14;
                     flags |= Blocked;
                 } else if (!isolated && !FileSupported<Us>(file, rank + 1)) {
@@ -249,14 +246,13 @@ int StructurePass() {
                 s += IsolatedTable[Us][front];
                 flags |= Isolated;
             }
-            if (rank <= 5 && !isolated && MainPosition.Board[stop] != Pawn) {
+            if (rank <= 5 && !isolated && pos.Board[stop] != Pawn) {
                 if (!FileSupported<Us>(file, rank + 1)) {
                     s += BackwardTest<Us>(stop, 14, flags);
-                } else if (MainPosition.PawnFileCount[Them][file] == 0
-                           && MainPosition.PawnAttackCount[Them][stop] > 0
+                } else if (pos.PawnFileCount[Them][file] == 0 && pos.PawnAttackCount[Them][stop] > 0
                            && !FileSupported<Us>(file, rank)) {
                     // The only support would come on the stop square itself.
-                    if (MainPosition.PawnAttackCount[Them][stop] >= 2) {
+                    if (pos.PawnAttackCount[Them][stop] >= 2) {
                         s -= 14;
                         flags |= Backward;
                     } else {
@@ -268,18 +264,18 @@ int StructurePass() {
 
         // Passed: no enemy pawn ahead on the file and none can attack a square of its path.
         bool enemyAhead = false;
-        if (MainPosition.PawnFileCount[Them][file] > 0)
+        if (pos.PawnFileCount[Them][file] > 0)
             for (int sq = stop; RelativeRank(Us, sq) <= 6 && !enemyAhead; sq += Up)
                 enemyAhead = PawnOf(Them, sq);
         if (!enemyAhead) {
             int guards = 0;
             for (int sq = stop; RelativeRank(Us, sq) <= 5 && guards == 0; sq += Up)
-                guards = MainPosition.PawnAttackCount[Them][sq];
+                guards = pos.PawnAttackCount[Them][sq];
             if (guards == 0) {
                 flags |= Passed;
                 PassedPawnFlags |= static_cast<uint8_t>(1 << Us);
             } else if (count == 1 && leftPawns + rightPawns >= guards
-                       && (MainPosition.PawnAttackCount[Us][front] > 0 || (flags & Duo) != 0)) {
+                       && (pos.PawnAttackCount[Us][front] > 0 || (flags & Duo) != 0)) {
                 s += CandidateTable[rank];
                 flags |= Candidate;
             }
@@ -287,7 +283,7 @@ int StructurePass() {
         if (count == 1 && PawnOf(Them, stop))
             flags |= Blocked;
 
-        if (rank > 1 && (flags & Unprotected) != 0 && MainPosition.PawnAttackCount[Us][front] == 0
+        if (rank > 1 && (flags & Unprotected) != 0 && pos.PawnAttackCount[Us][front] == 0
             && (flags & (Isolated | Backward | Passed)) == 0) {
             const bool helped = (file > 0 && CanComeUp<Us>(file - 1, rank))
                                 || (file < 7 && CanComeUp<Us>(file + 1, rank));
@@ -297,10 +293,10 @@ int StructurePass() {
             }
         }
 
-        if (MainPosition.PawnAttackCount[Them][stop] > MainPosition.PawnAttackCount[Us][stop] + 1)
+        if (pos.PawnAttackCount[Them][stop] > pos.PawnAttackCount[Us][stop] + 1)
             flags |= StopControlled;
 
-        if ((flags & Passed) == 0 && MainPosition.PawnAttackCount[Them][front] == 0) {
+        if ((flags & Passed) == 0 && pos.PawnAttackCount[Them][front] == 0) {
             // Fixed: the pawn would walk into an enemy pawn or to the end of the board without
             // ever meeting a square where it could trade itself off.
             bool fixed = false;
@@ -309,8 +305,8 @@ int StructurePass() {
                     fixed = true;
                     break;
                 }
-                const int attackers = MainPosition.PawnAttackCount[Them][sq];
-                if (attackers > 0 && attackers - MainPosition.PawnAttackCount[Us][sq] <= 1)
+                const int attackers = pos.PawnAttackCount[Them][sq];
+                if (attackers > 0 && attackers - pos.PawnAttackCount[Us][sq] <= 1)
                     break;
             }
             if (fixed) {
@@ -321,8 +317,7 @@ int StructurePass() {
         }
 
         if ((flags & (Isolated | Backward)) == 0) {
-            const int excess =
-                MainPosition.PawnAttackCount[Them][stop] - MainPosition.PawnAttackCount[Us][stop];
+            const int excess = pos.PawnAttackCount[Them][stop] - pos.PawnAttackCount[Us][stop];
             if (excess > 0)
                 s -= excess >= 2 ? 8 : 2;
         }
@@ -348,27 +343,27 @@ int StructurePass() {
 // Two pawns against one on a wing (the outer and inner file, with the third file beside them)
 // where the pair can advance: worth more the fewer pieces the opponent has to stop it.
 template <int Us>
-int WingMajority(int outer, int inner, int third) {
+int Evaluator::WingMajority(int outer, int inner, int third) const {
     constexpr int Them = Us ^ 1;
-    if (MainPosition.PawnFileCount[Us][outer] == 0 || MainPosition.PawnFileCount[Us][inner] == 0
-        || MainPosition.PawnFileCount[Them][outer] + MainPosition.PawnFileCount[Them][inner] != 1)
+    if (pos.PawnFileCount[Us][outer] == 0 || pos.PawnFileCount[Us][inner] == 0
+        || pos.PawnFileCount[Them][outer] + pos.PawnFileCount[Them][inner] != 1)
         return 0;
     const int innerFront = FrontPawnSquare(Us, inner);
-    if (MainPosition.PawnFileCount[Them][third] > 0
+    if (pos.PawnFileCount[Them][third] > 0
         && RelativeRank(Us, innerFront) < RelativeRank(Us, FrontPawnSquare(Them, third)))
         return 0;
     if (((PawnFileFlags[Us][outer] | PawnFileFlags[Us][inner]) & (Passed | Blocked)) != 0)
         return 0;
     return RelativeRank(Us, FrontPawnSquare(Us, outer)) + RelativeRank(Us, innerFront)
-           + WingMajorityTable[MainPosition.PieceLast[Them]];
+           + WingMajorityTable[pos.PieceLast[Them]];
 }
 
 // The extreme pawn files from the pawn counts, for a structure answered from the cache.
-void FindExtremePawnFiles() {
+void Evaluator::FindExtremePawnFiles() {
     for (int c = White; c <= Black; ++c) {
         LeftmostPawnFile[c] = RightmostPawnFile[c] = -1;
         for (int file = 0; file < 8; ++file) {
-            if (MainPosition.PawnFileCount[c][file] == 0)
+            if (pos.PawnFileCount[c][file] == 0)
                 continue;
             if (LeftmostPawnFile[c] < 0)
                 LeftmostPawnFile[c] = static_cast<int8_t>(file);
@@ -378,16 +373,16 @@ void FindExtremePawnFiles() {
 }
 
 template <int Us, bool Endgame>
-void PawnTerms() {
+void Evaluator::PawnTerms() {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int enemyKing = pos.PieceList[Them][0];
     int structure = PawnStructureScore[Us];
     int tactics = TacticsScore[Us];
     int advancedUnprotected = 0;
 
-    for (int i = MainPosition.PawnCount[Us]; i >= 1; --i) {
-        const int sq = MainPosition.PawnList[Us][i];
+    for (int i = pos.PawnCount[Us]; i >= 1; --i) {
+        const int sq = pos.PawnList[Us][i];
         const int file = FileOf(sq);
         const int rank = RelativeRank(Us, sq);
         const uint16_t flags = PawnFileFlags[Us][file];
@@ -420,7 +415,7 @@ void PawnTerms() {
 
             const int pin = PinInfo[sq];
             const bool pinned = pin >= 1 && pin <= 7;
-            const bool pawnAttacked = MainPosition.PawnAttackCount[Them][sq] > 0;
+            const bool pawnAttacked = pos.PawnAttackCount[Them][sq] > 0;
             if (attackers > defenders
                 && (static_cast<int16_t>(theirs) < static_cast<int16_t>(ours) || ours == 0)) {
                 tactics -= 12;
@@ -450,24 +445,23 @@ void PawnTerms() {
         if ((flags & (Passed | Blocked)) == 0) {
             const int ahead = sq + Up;
             if constexpr (Endgame) {
-                if (MainPosition.Board[ahead] >= Knight)
+                if (pos.Board[ahead] >= Knight)
                     structure -= 3;
-            } else if (MainPosition.Board[ahead] >= Knight
-                       && MainPosition.SquareColor[ahead] == Them) {
+            } else if (pos.Board[ahead] >= Knight && pos.SquareColor[ahead] == Them) {
                 structure -= (flags & Isolated) != 0 ? 6 : 3;
             }
             if ((flags & StopControlled) == 0) {
                 const int theirControl =
-                    CountOf(AttackMap[Them][ahead]) + MainPosition.PawnAttackCount[Them][ahead];
+                    CountOf(AttackMap[Them][ahead]) + pos.PawnAttackCount[Them][ahead];
                 const int ourControl =
-                    CountOf(AttackMap[Us][ahead]) + MainPosition.PawnAttackCount[Us][ahead];
+                    CountOf(AttackMap[Us][ahead]) + pos.PawnAttackCount[Us][ahead];
                 bool lost = theirControl > ourControl;
                 // With pieces to spare, the square counts as lost only when an enemy pawn holds
                 // it or no own pawn does.
                 if constexpr (!Endgame)
                     lost = lost
-                           && (MainPosition.PawnAttackCount[Them][ahead] > 0
-                               || MainPosition.PawnAttackCount[Us][ahead] == 0);
+                           && (pos.PawnAttackCount[Them][ahead] > 0
+                               || pos.PawnAttackCount[Us][ahead] == 0);
                 if (lost)
                     structure += StopTable[Us][sq];
             }
@@ -486,17 +480,15 @@ void PawnTerms() {
     TacticsScore[Us] = static_cast<int16_t>(tactics);
 }
 
-}  // namespace
-
-int PawnStructurePass(int side) {
+int Evaluator::PawnStructurePass(int side) {
     return side == White ? StructurePass<White>() : StructurePass<Black>();
 }
 
-uint32_t PawnPlacementCheck() {
+uint32_t Evaluator::PawnPlacementCheck() const {
     uint64_t placement[2] = {0, 0};
     for (int c = White; c <= Black; ++c)
-        for (int i = MainPosition.PawnCount[c]; i >= 1; --i)
-            placement[c] |= uint64_t{1} << MainPosition.PawnList[c][i];
+        for (int i = pos.PawnCount[c]; i >= 1; --i)
+            placement[c] |= uint64_t{1} << pos.PawnList[c][i];
     // Two rounds of a multiply-xorshift mixer: unlike the keys' exclusive-or sums, no small set
     // of pawn moves cancels out.
     auto mix = [](uint64_t x) {
@@ -509,11 +501,11 @@ uint32_t PawnPlacementCheck() {
     return static_cast<uint32_t>(mix(placement[White] ^ mix(placement[Black])) >> 32);
 }
 
-void EvaluatePawnStructure() {
-    PawnEntry& entry = PawnTable[MainPosition.PawnKey & static_cast<uint32_t>(PawnTableMask)];
+void Evaluator::EvaluatePawnStructure() {
+    PawnEntry& entry = PawnTable[pos.PawnKey & static_cast<uint32_t>(PawnTableMask)];
     const uint32_t check = PawnPlacementCheck();
     int score[2];
-    if (entry.key != 0 && entry.key == MainPosition.PawnKey && entry.check == check) {
+    if (entry.key != 0 && entry.key == pos.PawnKey && entry.check == check) {
         score[White] = entry.whiteScore;
         score[Black] = entry.blackScore;
         PassedPawnFlags = 0;
@@ -533,10 +525,9 @@ void EvaluatePawnStructure() {
         score[White] = PawnStructurePass(White);
         score[Black] = PawnStructurePass(Black);
         // With all pawns on one wing, the extra pawn is hard to turn into a passed pawn.
-        if (MainPosition.PawnCount[White] > 2 && MainPosition.PawnCount[Black] > 2
-            && MainPosition.PawnCount[White] != MainPosition.PawnCount[Black]) {
-            const int more =
-                MainPosition.PawnCount[White] > MainPosition.PawnCount[Black] ? White : Black;
+        if (pos.PawnCount[White] > 2 && pos.PawnCount[Black] > 2
+            && pos.PawnCount[White] != pos.PawnCount[Black]) {
+            const int more = pos.PawnCount[White] > pos.PawnCount[Black] ? White : Black;
             const bool kingside = LeftmostPawnFile[White] > 4 && LeftmostPawnFile[Black] > 4;
             const bool queenside = RightmostPawnFile[White] < 3 && RightmostPawnFile[Black] < 3;
             if (kingside || queenside)
@@ -544,7 +535,7 @@ void EvaluatePawnStructure() {
         }
         entry.whiteScore = static_cast<int16_t>(score[White]);
         entry.blackScore = static_cast<int16_t>(score[Black]);
-        entry.key = MainPosition.PawnKey;  // a pawnless position has key 0 and is never found
+        entry.key = pos.PawnKey;  // a pawnless position has key 0 and is never found
         entry.check = check;
         for (int c = White; c <= Black; ++c)
             for (int file = 0; file < 8; ++file)
@@ -562,14 +553,14 @@ void EvaluatePawnStructure() {
     PawnStructureScore[Black] = static_cast<int16_t>(score[Black]);
 }
 
-void EvaluatePawnTerms(int side) {
+void Evaluator::EvaluatePawnTerms(int side) {
     if (side == White)
         PawnTerms<White, false>();
     else
         PawnTerms<Black, false>();
 }
 
-void EvaluateEndgamePawnTerms(int side) {
+void Evaluator::EvaluateEndgamePawnTerms(int side) {
     if (side == White)
         PawnTerms<White, true>();
     else

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "eval/flip.h"
 #include "eval/reach.h"
@@ -122,32 +121,37 @@ constexpr int PinUndefendedTable[7] = {0, 4, 10, 10, 16, 35, 45};
 // A queen far from its own king leaves it short of a defender, by the file distance.
 constexpr int QueenKingFileTable[8] = {0, 0, 0, 0, 1, 3, 3, 5};
 
-inline bool PieceOn(int sq, int colour, int kind) {
-    return MainPosition.Board[sq] == kind && MainPosition.SquareColor[sq] == colour;
-}
+// Black's knight table is white's seen from the other side, except at h7.
+constexpr BoardTable KnightBlack = [] {
+    BoardTable t = FlipRanks(KnightWhite);
+    t[H7] = -18;
+    return t;
+}();
+
+}  // namespace
 
 // Minor-piece mobility counts for more as the board empties.
-void AddMinorMobility(int side, int activity) {
+void Evaluator::AddMinorMobility(int side, int activity) {
     const int m = activity / 10;
     MobilityScore[side] += Phase == 0 ? m : Phase == 1 ? 4 * m / 3 : 3 * m / 2;
 }
 
 // Units for a piece lined up on the enemy king's file (2) or a neighbouring one (1).
-void AddKingFileUnits(int enemy, int file) {
-    const int gap = std::abs(FileOf(MainPosition.PieceList[enemy][0]) - file);
+void Evaluator::AddKingFileUnits(int enemy, int file) {
+    const int gap = std::abs(FileOf(pos.PieceList[enemy][0]) - file);
     if (gap <= 1)
         KingAttackUnits[enemy] += gap == 0 ? 2 : 1;
 }
 
 template <int Us>
-int PinPenaltyOf(int sq) {
+int Evaluator::PinPenaltyOf(int sq) {
     constexpr int Them = Us ^ 1;
     const int info = PinInfo[sq];
     if (info == 0)
         return 0;
     if (info < 256) {
         assert(info >= Pawn && info <= King);
-        if (MainPosition.PawnAttackCount[Us][sq] > 0)
+        if (pos.PawnAttackCount[Us][sq] > 0)
             return -PinTable[info];
         if (info > Rook)
             ++HangingPieceCount[Us];  // pinned to the queen or king with no pawn to hold it
@@ -155,19 +159,18 @@ int PinPenaltyOf(int sq) {
     }
     // An x-ray: what matters is whether the piece behind is held.
     const int behind = info / 256;
-    if (MainPosition.PawnAttackCount[Us][behind] > 0
+    if (pos.PawnAttackCount[Us][behind] > 0
         || AttackCount(AttackMap[Us][behind]) > AttackCount(AttackMap[Them][behind]))
         return 0;
-    return MainPosition.PawnAttackCount[Us][sq] == 0
-               ? -PinUndefendedTable[MainPosition.Board[behind]]
-               : -PinTable[MainPosition.Board[behind]];
+    return pos.PawnAttackCount[Us][sq] == 0 ? -PinUndefendedTable[pos.Board[behind]]
+                                            : -PinTable[pos.Board[behind]];
 }
 
 template <int Us>
-int KnightEvalOf(int sq) {
+int Evaluator::KnightEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
     constexpr int Up = Us == White ? 8 : -8;
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     // A knight pinned to a rook or more (or x-rayed) has no mobility to speak of.
     const bool mobile = PinInfo[sq] < 4;
@@ -175,24 +178,24 @@ int KnightEvalOf(int sq) {
 
     bool outpost = false;
     const int o = OutpostTable[Us][sq];
-    if (o != 0 && MainPosition.PawnAttackCount[Them][sq] == 0) {
+    if (o != 0 && pos.PawnAttackCount[Them][sq] == 0) {
         bool farSquareSafe;
         // The square two ahead is not looked at for white beyond e4 and for black below d5, so
         // the exempt rank-4 square is f4 for white but c5 (not f5) for black.
         if constexpr (Us == White)
-            farSquareSafe = sq > 28 || MainPosition.PawnAttackCount[Them][sq + 16] == 0;
+            farSquareSafe = sq > 28 || pos.PawnAttackCount[Them][sq + 16] == 0;
         else
-            farSquareSafe = sq < 35 || MainPosition.PawnAttackCount[Them][sq - 16] == 0;
-        if (MainPosition.PawnAttackCount[Them][sq + Up] == 0) {
+            farSquareSafe = sq < 35 || pos.PawnAttackCount[Them][sq - 16] == 0;
+        if (pos.PawnAttackCount[Them][sq + Up] == 0) {
             if (farSquareSafe) {
-                if (MainPosition.PawnAttackCount[Us][sq] > 0) {
+                if (pos.PawnAttackCount[Us][sq] > 0) {
                     score += 4 * o;
                     outpost = true;
                 } else if (AttackMap[Us][sq] > AttackBishop) {
                     score += 2 * o;  // held by a minor piece instead of a pawn
                 }
             }
-        } else if (MainPosition.PawnAttackCount[Us][sq] > 0) {
+        } else if (pos.PawnAttackCount[Us][sq] > 0) {
             score += 2 * o;
         }
     }
@@ -223,10 +226,10 @@ int KnightEvalOf(int sq) {
 }
 
 template <int Us>
-int BishopEvalOf(int sq) {
+int Evaluator::BishopEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
     auto rel = [](int s) { return Relative<Us>(s); };
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const bool mobile = PinInfo[sq] < 4;
     int score = PinPenaltyOf<Us>(sq);
@@ -241,7 +244,7 @@ int BishopEvalOf(int sq) {
             ++SafeSquares[sq];
             ++reach;
             activity += value;
-        } else if (target == OwnTarget || MainPosition.PawnAttackCount[Them][t] == 0) {
+        } else if (target == OwnTarget || pos.PawnAttackCount[Them][t] == 0) {
             ++reach;
             activity += value / 2;
         } else {
@@ -267,7 +270,7 @@ int BishopEvalOf(int sq) {
     const int placement = BishopTable[Us][sq] + score;
     const int factor = BadBishopFactor[Us][sq];
     const int darkPawns = DarkSquarePawnCount[Us];
-    const int lightPawns = MainPosition.PawnCount[Us] - darkPawns;
+    const int lightPawns = pos.PawnCount[Us] - darkPawns;
     if (SquareShade[sq] != 0) {
         DarkBishop[Us] = 1;
         if (factor != 0 && PieceOn(D4, Us, Pawn) && PieceOn(E5, Us, Pawn))
@@ -281,9 +284,9 @@ int BishopEvalOf(int sq) {
 }
 
 template <int Us>
-int RookEvalOf(int sq) {
+int Evaluator::RookEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
     int score = PinPenaltyOf<Us>(sq);
@@ -316,10 +319,10 @@ int RookEvalOf(int sq) {
         score += 2;  // rooks defending each other
 
     const int kingFileGap = std::abs(FileOf(enemyKing) - file);
-    if (MainPosition.PawnFileCount[Us][file] == 0) {
+    if (pos.PawnFileCount[Us][file] == 0) {
         if (near == 0)
             AddKingFileUnits(Them, file);
-        if (MainPosition.PawnFileCount[Them][file] == 0) {
+        if (pos.PawnFileCount[Them][file] == 0) {
             score += 14;
             if (kingFileGap == 0)
                 score += 6;
@@ -350,7 +353,7 @@ int RookEvalOf(int sq) {
             // Behind its own pawn the rook is passive, unless the pawn is part of an advanced
             // duo or can trade itself off against an enemy pawn.
             if (!((flags & PawnFlagDuo) != 0 && pawnRank > 2)
-                && MainPosition.PawnAttackCount[Them][front] == 0) {
+                && pos.PawnAttackCount[Them][front] == 0) {
                 score -= RookBehindPawnTable[pawnRank];
                 if ((flags & PawnFlagFixed) != 0)
                     score -= 6;
@@ -364,8 +367,7 @@ int RookEvalOf(int sq) {
     if (RookFile[Us] < 0)
         RookFile[Us] = static_cast<int8_t>(file);
 
-    if (rank >= 6
-        && (RelativeRank(Us, enemyKing) >= 6 || MainPosition.PieceCount[Them][Queen] > 0)) {
+    if (rank >= 6 && (RelativeRank(Us, enemyKing) >= 6 || pos.PieceCount[Them][Queen] > 0)) {
         score += 35;
         if (HeavyOnSeventh[Us] != 0)
             score += 40;
@@ -376,9 +378,9 @@ int RookEvalOf(int sq) {
 }
 
 template <int Us>
-int QueenEvalOf(int sq) {
+int Evaluator::QueenEvalOf(int sq) {
     constexpr int Them = Us ^ 1;
-    const int enemyKing = MainPosition.PieceList[Them][0];
+    const int enemyKing = pos.PieceList[Them][0];
     const int rank = RelativeRank(Us, sq);
     const int file = FileOf(sq);
     int score = PinPenaltyOf<Us>(sq);
@@ -394,12 +396,11 @@ int QueenEvalOf(int sq) {
         } else {
             activity += ActivityTable[Us][t] / 2;
         }
-        if (MainPosition.SquareColor[t] == Us) {
+        if (pos.SquareColor[t] == Us) {
             const bool diagonal = FileOf(t) != file && RankOf(t) != RankOf(sq);
-            if (MainPosition.Board[t] == Bishop && diagonal) {
+            if (pos.Board[t] == Bishop && diagonal) {
                 QueenBishopBattery[Us] = static_cast<int8_t>(t);
-            } else if (MainPosition.Board[t] == Rook && FileOf(t) == file
-                       && QueenLeadsBattery[Us] == 0) {
+            } else if (pos.Board[t] == Rook && FileOf(t) == file && QueenLeadsBattery[Us] == 0) {
                 if (RelativeRank(Us, t) > rank)
                     FileBattery[Us] = 1;  // the rook leads
                 else
@@ -425,14 +426,12 @@ int QueenEvalOf(int sq) {
     score += QueenTable[Us][sq];
 
     if (near == 0) {
-        if (MainPosition.PawnFileCount[Us][file] == 0
-            || RelativeRank(Us, FrontPawnSquare(Us, file)) < rank)
+        if (pos.PawnFileCount[Us][file] == 0 || RelativeRank(Us, FrontPawnSquare(Us, file)) < rank)
             AddKingFileUnits(Them, file);
     } else {
         KingAttackUnits[Them] += near > 2 ? 5 : 2 * near;
     }
-    KingAttackUnits[Us] +=
-        QueenKingFileTable[std::abs(file - FileOf(MainPosition.PieceList[Us][0]))];
+    KingAttackUnits[Us] += QueenKingFileTable[std::abs(file - FileOf(pos.PieceList[Us][0]))];
 
     if (rank >= 6 && RelativeRank(Us, enemyKing) >= 6) {
         if (HeavyOnSeventh[Us] != 0)
@@ -443,17 +442,17 @@ int QueenEvalOf(int sq) {
 }
 
 template <int Us>
-int PieceSafetyOf(int sq, int kind) {
+int Evaluator::PieceSafetyOf(int sq, int kind) {
     constexpr int Them = Us ^ 1;
     const uint16_t enemyWord = AttackMap[Them][sq];
-    const int attackers = AttackCount(enemyWord) + MainPosition.PawnAttackCount[Them][sq];
-    int defenders = AttackCount(AttackMap[Us][sq]) + MainPosition.PawnAttackCount[Us][sq];
+    const int attackers = AttackCount(enemyWord) + pos.PawnAttackCount[Them][sq];
+    int defenders = AttackCount(AttackMap[Us][sq]) + pos.PawnAttackCount[Us][sq];
     int result = 0;
     bool hanging = false;
 
     if (attackers > 0) {
         result = -2 * attackers;
-        const bool pawnHits = MainPosition.PawnAttackCount[Them][sq] > 0;
+        const bool pawnHits = pos.PawnAttackCount[Them][sq] > 0;
         if (kind == Queen) {
             // Attacked by a cheaper piece or outnumbered; the enemy queen alone is no threat,
             // she can only be exchanged.
@@ -474,7 +473,7 @@ int PieceSafetyOf(int sq, int kind) {
             }
             if (XrayDefence[sq] != 0)
                 ++defenders;
-            if (MainPosition.PawnAttackCount[Us][sq] > 0) {
+            if (pos.PawnAttackCount[Us][sq] > 0) {
                 if (defenders < attackers && !hanging)
                     result -= 4;
             } else {
@@ -493,10 +492,10 @@ int PieceSafetyOf(int sq, int kind) {
 }
 
 template <int Us>
-void EvaluatePiecesOf() {
-    for (int i = MainPosition.PieceLast[Us]; i >= 1; --i) {
-        const int sq = MainPosition.PieceList[Us][i];
-        const int kind = MainPosition.Board[sq];
+void Evaluator::EvaluatePiecesOf() {
+    for (int i = pos.PieceLast[Us]; i >= 1; --i) {
+        const int sq = pos.PieceList[Us][i];
+        const int kind = pos.Board[sq];
         switch (kind) {
         case Knight:
             PieceScore[Us] += KnightEvalOf<Us>(sq);
@@ -517,15 +516,6 @@ void EvaluatePiecesOf() {
     }
 }
 
-// Black's knight table is white's seen from the other side, except at h7.
-constexpr BoardTable KnightBlack = [] {
-    BoardTable t = FlipRanks(KnightWhite);
-    t[H7] = -18;
-    return t;
-}();
-
-}  // namespace
-
 constexpr std::array<int8_t, 64> KnightTable[2] = {KnightWhite, KnightBlack};
 constexpr int BishopReachTable[11] = {-20, -13, -6, -3, 4, 6, 8, 10, 12, 14, 16};
 constexpr int RookBehindPawnTable[8] = {0, 7, 7, 4, 2, 0, 0, 0};
@@ -535,39 +525,36 @@ constexpr std::array<uint8_t, 64> CornerSquare = [] {
     return t;
 }();
 
-void EvaluatePieces(int side) {
+void Evaluator::EvaluatePieces(int side) {
     if (side == White)
         EvaluatePiecesOf<White>();
     else
         EvaluatePiecesOf<Black>();
 }
 
-int KnightEval(int sq) {
-    return MainPosition.SquareColor[sq] == White ? KnightEvalOf<White>(sq)
-                                                 : KnightEvalOf<Black>(sq);
+int Evaluator::KnightEval(int sq) {
+    return pos.SquareColor[sq] == White ? KnightEvalOf<White>(sq) : KnightEvalOf<Black>(sq);
 }
 
-int BishopEval(int sq) {
-    return MainPosition.SquareColor[sq] == White ? BishopEvalOf<White>(sq)
-                                                 : BishopEvalOf<Black>(sq);
+int Evaluator::BishopEval(int sq) {
+    return pos.SquareColor[sq] == White ? BishopEvalOf<White>(sq) : BishopEvalOf<Black>(sq);
 }
 
-int RookEval(int sq) {
-    return MainPosition.SquareColor[sq] == White ? RookEvalOf<White>(sq) : RookEvalOf<Black>(sq);
+int Evaluator::RookEval(int sq) {
+    return pos.SquareColor[sq] == White ? RookEvalOf<White>(sq) : RookEvalOf<Black>(sq);
 }
 
-int QueenEval(int sq) {
-    return MainPosition.SquareColor[sq] == White ? QueenEvalOf<White>(sq) : QueenEvalOf<Black>(sq);
+int Evaluator::QueenEval(int sq) {
+    return pos.SquareColor[sq] == White ? QueenEvalOf<White>(sq) : QueenEvalOf<Black>(sq);
 }
 
-int PinPenalty(int sq) {
-    return MainPosition.SquareColor[sq] == White ? PinPenaltyOf<White>(sq)
-                                                 : PinPenaltyOf<Black>(sq);
+int Evaluator::PinPenalty(int sq) {
+    return pos.SquareColor[sq] == White ? PinPenaltyOf<White>(sq) : PinPenaltyOf<Black>(sq);
 }
 
-int PieceSafety(int sq, int kind) {
-    return MainPosition.SquareColor[sq] == White ? PieceSafetyOf<White>(sq, kind)
-                                                 : PieceSafetyOf<Black>(sq, kind);
+int Evaluator::PieceSafety(int sq, int kind) {
+    return pos.SquareColor[sq] == White ? PieceSafetyOf<White>(sq, kind)
+                                        : PieceSafetyOf<Black>(sq, kind);
 }
 
 }  // namespace tarvix

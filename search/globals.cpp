@@ -3,7 +3,8 @@
 
 namespace tarvix {
 
-SearchThread MainThread(MainPosition);
+constinit SearchThread MainThread(MainPosition);
+Evaluator& MainEvaluator = MainThread.eval;
 
 TransCell* TransTable[2] = {nullptr, nullptr};
 uint32_t TransMask = 0x1FFFF;
@@ -14,7 +15,6 @@ uint8_t RootSide;
 int16_t RootPieceMaterial[2];
 uint8_t CastleReadyAtRoot[2];
 uint8_t HasQueen[2];
-int16_t TotalPieceMaterial;
 
 MultiPvRow MultiPvTable[MultiPvRows + 1];
 

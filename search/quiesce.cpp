@@ -1,7 +1,6 @@
 // The quiescence search: captures, queen promotions and seventh-rank pushes, quiet checks in the
 // first four plies, and full-width principal-variation nodes close to the horizon.
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/ordering.h"
@@ -75,7 +74,7 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
             return p - MateScore;
     } else {
         NodeCount += 1;
-        const int standPat = Evaluate(side, qdepth, alpha, beta);
+        const int standPat = eval.Evaluate(side, qdepth, alpha, beta);
         if (PerpetualCheck(side))
             return 0;
         if (alpha + 1 != beta && MaterialAtPly[p] > -150 && qdepth >= -4 && Iteration > 1) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "position/position.h"
 #include "search/draw.h"
 #include "search/ordering.h"
@@ -224,7 +223,7 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
             && pos.PieceMaterial[side] > RookValue
             && !((PlyFlags[p] & PlyDangerousPush) && MaterialAtPly[p] >= -150
                  && pos.PieceMaterial[o] < 1900)
-            && Evaluate(side, -1, alpha, beta) >= beta) {
+            && eval.Evaluate(side, -1, alpha, beta) >= beta) {
             int v = NullMoveSearch(side, p, depth, beta);
             if (v >= beta) {
                 if (StopFlag)
@@ -243,8 +242,8 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
             }
         }
         if (zeroWindow && !(PlyFlags[p] & PlyMateThreat) && depth == OnePly) {
-            int e = Evaluate(side, -64, alpha, beta);
-            if (e - 5 >= beta && ThreatCode < 31)
+            int e = eval.Evaluate(side, -64, alpha, beta);
+            if (e - 5 >= beta && eval.ThreatCode < 31)
                 return e;
         }
         pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];

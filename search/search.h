@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "eval/eval.h"
 #include "position/position.h"
 
 namespace tarvix {
@@ -55,7 +56,6 @@ extern uint8_t RootSide;
 extern int16_t RootPieceMaterial[2];
 extern uint8_t CastleReadyAtRoot[2];
 extern uint8_t HasQueen[2];
-extern int16_t TotalPieceMaterial;
 
 constexpr int MultiPvRows = 64;
 struct MultiPvRow {
@@ -108,7 +108,8 @@ constexpr int EnterFromSearch = 30;
 // and its root state. Depths are in OnePly units; a side is to move at Ply, whose PlyFlags the
 // caller has set. The searches return 0 once StopFlag is set.
 struct SearchThread {
-    constexpr explicit SearchThread(Position& position) : pos(position) {}
+    constexpr explicit SearchThread(Position& position)
+        : pos(position), eval(position, Iteration, RootLosing, MaterialAtPly) {}
 
     Position& pos;
 
@@ -150,6 +151,9 @@ struct SearchThread {
     uint32_t NodeCount = 0;
     uint32_t NextPollNodes = 0;
     int8_t Iteration = 0;
+
+    // The evaluator of this searcher's position, with its caches.
+    Evaluator eval;
 
     // What the generators order the side's moves by at the current ply.
     MoveOrderHints OrderHints(int side) const {
@@ -240,7 +244,8 @@ struct SearchThread {
     uint8_t ThreatFlags(int ply);
 };
 
-// The engine's searcher, on MainPosition.
+// The engine's searcher, on MainPosition, and its evaluator.
 extern SearchThread MainThread;
+extern Evaluator& MainEvaluator;
 
 }  // namespace tarvix

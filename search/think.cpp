@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "eval/evaluate.h"
 #include "knowledge/book.h"
 #include "knowledge/knowledge.h"
 #include "knowledge/learning.h"
@@ -435,15 +434,16 @@ void SearchThread::MaterialCensus() {
                 HasQueen[c] = 1;
         }
     }
-    TotalPieceMaterial = static_cast<int16_t>(pos.PieceMaterial[White] + pos.PieceMaterial[Black]);
-    if (TotalPieceMaterial > 5300)
-        Phase = 0;
-    else if (TotalPieceMaterial >= 4200)
-        Phase = 1;
-    else if (TotalPieceMaterial >= 1770)
-        Phase = 2;
+    eval.TotalPieceMaterial =
+        static_cast<int16_t>(pos.PieceMaterial[White] + pos.PieceMaterial[Black]);
+    if (eval.TotalPieceMaterial > 5300)
+        eval.Phase = 0;
+    else if (eval.TotalPieceMaterial >= 4200)
+        eval.Phase = 1;
+    else if (eval.TotalPieceMaterial >= 1770)
+        eval.Phase = 2;
     else
-        Phase = 3;
+        eval.Phase = 3;
     for (int c = White; c <= Black; ++c) {
         const int king = c == White ? E1 : E8;
         const int rookA = c == White ? A1 : A8;
@@ -536,10 +536,10 @@ void SearchThread::Think() {
     Root.restartIndex = 0;
 
     MaterialCensus();
-    RootPhase = Phase;
+    RootPhase = eval.Phase;
     RootPieceMaterial[side] = pos.PieceMaterial[side];
     RootPieceMaterial[opp] = pos.PieceMaterial[opp];
-    const int rootEval = Evaluate(side, -64, -9999, 9999);
+    const int rootEval = eval.Evaluate(side, -64, -9999, 9999);
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
 
     TransAge += 1;

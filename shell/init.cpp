@@ -6,7 +6,6 @@
 #include <ctime>
 #include <new>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "knowledge/book.h"
 #include "knowledge/knowledge.h"
@@ -78,7 +77,7 @@ void NewGame() {
     ElapsedTime = 0;
     OnePly = 4;
     RecaptureExtension = 4;
-    Phase = 0xFF;
+    MainEvaluator.Phase = 0xFF;
     RootPhase = 0xFF;
     GameOver = 0;
     PonderMove = 0;
@@ -105,8 +104,8 @@ int InitEngine() {
     if (MainThread.HistoryBlack == nullptr
         && (MainThread.HistoryBlack = new (std::nothrow) int32_t[HistorySize]) == nullptr)
         return InitFailHistoryBlack;
-    if (PawnTable == nullptr
-        && (PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries]) == nullptr)
+    if (MainEvaluator.PawnTable == nullptr
+        && (MainEvaluator.PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries]) == nullptr)
         return InitFailPawnTable;
 
     OpenBook();
@@ -133,8 +132,8 @@ int InitEngine() {
     ClearTransTable();
     if (LearningOn)
         LoadLearning();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
 
     BuildBoardTables();
     return InitOk;
@@ -148,7 +147,8 @@ int AllocateHashTables() {
         TransMask = TransMaskFor(m);
         const uint32_t entries = TransMask + 1;
         const uint32_t transBytes = 2 * entries * TransEntryBytes;
-        ScoreTableSize = m > 0 && budget > transBytes ? (budget - transBytes) / ScoreEntryBytes : 1;
+        MainEvaluator.ScoreTableSize =
+            m > 0 && budget > transBytes ? (budget - transBytes) / ScoreEntryBytes : 1;
 
         TransTable[0] = new (std::nothrow) TransCell[entries];
         if (TransTable[0] == nullptr) {
@@ -157,12 +157,13 @@ int AllocateHashTables() {
             FreeTable(TransTable[0]);
             code = InitFailTransBlack;
         } else {
-            ScoreTable = new (std::nothrow) ScoreEntry[ScoreTableSize];
-            if (ScoreTable == nullptr) {
-                ScoreTableSize /= 2;
-                ScoreTable = new (std::nothrow) ScoreEntry[ScoreTableSize];
+            MainEvaluator.ScoreTable = new (std::nothrow) ScoreEntry[MainEvaluator.ScoreTableSize];
+            if (MainEvaluator.ScoreTable == nullptr) {
+                MainEvaluator.ScoreTableSize /= 2;
+                MainEvaluator.ScoreTable =
+                    new (std::nothrow) ScoreEntry[MainEvaluator.ScoreTableSize];
             }
-            if (ScoreTable != nullptr)
+            if (MainEvaluator.ScoreTable != nullptr)
                 return InitOk;
             FreeTable(TransTable[0]);
             FreeTable(TransTable[1]);
@@ -178,7 +179,7 @@ int AllocateHashTables() {
 void FreeHashTables() {
     FreeTable(TransTable[0]);
     FreeTable(TransTable[1]);
-    FreeTable(ScoreTable);
+    FreeTable(MainEvaluator.ScoreTable);
 }
 
 void ResizeHashTables() {
@@ -187,15 +188,15 @@ void ResizeHashTables() {
         // Not even the smallest tables could be had from the heap: fall back to static ones.
         HashMegabytes = 0;
         TransMask = 1;
-        ScoreTableSize = 1;
+        MainEvaluator.ScoreTableSize = 1;
         TransTable[0] = MinimalTrans[0];
         TransTable[1] = MinimalTrans[1];
-        ScoreTable = MinimalScore;
+        MainEvaluator.ScoreTable = MinimalScore;
     }
     ClearTransTable();
     if (LearningOn)
         LoadLearning();
-    ClearScoreTable();
+    MainEvaluator.ClearScoreTable();
 }
 
 void ReleaseEngine() {
@@ -205,8 +206,8 @@ void ReleaseEngine() {
     FreeTable(MainThread.HistoryBlack);
     FreeTable(TransTable[0]);
     FreeTable(TransTable[1]);
-    FreeTable(PawnTable);
-    FreeTable(ScoreTable);
+    FreeTable(MainEvaluator.PawnTable);
+    FreeTable(MainEvaluator.ScoreTable);
     if (LearningOn)
         CloseLearning();
     TbRelease();

@@ -69,13 +69,13 @@ void ReadSizeArguments(int argumentCount, char** arguments) {
                         static_cast<long>(scoreEntries));
             std::exit(1);
         }
-        ScoreTableSize = static_cast<uint32_t>(scoreEntries);
+        MainEvaluator.ScoreTableSize = static_cast<uint32_t>(scoreEntries);
         PrintScoreEntries(scoreEntries);
     } else if (count == 4) {
         const int32_t transEntries = ReadSize(arguments[1]);
         const int32_t scoreEntries = ReadSize(arguments[2]);
         TransMask = static_cast<uint32_t>(transEntries) - 1;
-        ScoreTableSize = static_cast<uint32_t>(scoreEntries);
+        MainEvaluator.ScoreTableSize = static_cast<uint32_t>(scoreEntries);
         PrintTransEntries(transEntries);
         PrintScoreEntries(scoreEntries);
         if (transEntries == 4817) {
@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
 
     SetDefaultOptions();
     TransMask = 0x1FFFF;
-    ScoreTableSize = 100000;
-    PawnTableMask = 0xFFFF;
+    MainEvaluator.ScoreTableSize = 100000;
+    MainEvaluator.PawnTableMask = 0xFFFF;
     BookOpen = 0;
     EngineReady = 0;
     QuitFlag = 0;

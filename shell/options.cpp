@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "knowledge/learning.h"
 #include "platform/egtb.h"
+#include "search/search.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
@@ -103,8 +104,8 @@ void ClearHash(int, const char*) {
     ClearTransTable();
     if (LearningOn)
         LoadLearning();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
 }
 
 void SetLearning(int on, const char*) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -64,8 +64,8 @@ int RunBench(int argc, char** argv) {
             return 1;
         }
         ClearTransTable();
-        ClearPawnTable();
-        ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        MainEvaluator.ClearScoreTable();
         GoMode = 4;
         TimeControlOn = 0;
         ControlMoves = 1;

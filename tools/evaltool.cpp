@@ -2,7 +2,6 @@
 // checking terms by hand. It runs the engine's own evaluation and reads its workspace.
 #include <cstdio>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
@@ -82,9 +81,9 @@ int RunEval(int argc, char** argv) {
 
     const int side = MainPosition.SideToMove;
     SetRootContextOfSearch(side);
-    ClearPawnTable();
-    ClearScoreTable();
-    const int total = Evaluate(side, ThreatAwareCall, -9999, 9999);
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
+    const int total = MainEvaluator.Evaluate(side, ThreatAwareCall, -9999, 9999);
 
     // The groups the full evaluation weighs and sums; what the total holds beyond them is the
     // hanging-piece penalty there, and the late-endgame rules in the late endgame.
@@ -93,19 +92,20 @@ int RunEval(int argc, char** argv) {
         const int16_t* score;
     };
     const Group groups[] = {
-        {"pawn structure", PawnStructureScore},
-        {"passed pawns", PassedPawnScore},
-        {"king safety", KingSafetyScore},
-        {"mobility", MobilityScore},
-        {"pieces", PieceScore},
-        {"threats and hanging", TacticsScore},
+        {"pawn structure", MainEvaluator.PawnStructureScore},
+        {"passed pawns", MainEvaluator.PassedPawnScore},
+        {"king safety", MainEvaluator.KingSafetyScore},
+        {"mobility", MainEvaluator.MobilityScore},
+        {"pieces", MainEvaluator.PieceScore},
+        {"threats and hanging", MainEvaluator.TacticsScore},
     };
-    const bool lateEndgame = Phase == 3;
-    const bool knowledgeOff = EvalExit == ExitKnowledgeOff;
+    const bool lateEndgame = MainEvaluator.Phase == 3;
+    const bool knowledgeOff = MainEvaluator.EvalExit == ExitKnowledgeOff;
 
     std::printf("side to move %s, phase %d, exit %s, threat code %d (%s)\n",
-                side == White ? "white" : "black", Phase, ExitName(EvalExit), ThreatCode,
-                ThreatName(ThreatCode));
+                side == White ? "white" : "black", MainEvaluator.Phase,
+                ExitName(MainEvaluator.EvalExit), MainEvaluator.ThreatCode,
+                ThreatName(MainEvaluator.ThreatCode));
     std::printf("the difference is %s, the side to move's view; the rows add up to the total\n",
                 side == White ? "white - black" : "black - white");
     std::printf("%-26s %7s %7s %11s\n", "term group", "white", "black", "difference");
@@ -119,15 +119,17 @@ int RunEval(int argc, char** argv) {
     row("material", MainPosition.Material[White], MainPosition.Material[Black]);
     int rest[2] = {0, 0};
     if (!knowledgeOff) {
-        row("material adjustments", MaterialAdjust[White], MaterialAdjust[Black]);
+        row("material adjustments", MainEvaluator.MaterialAdjust[White],
+            MainEvaluator.MaterialAdjust[Black]);
         for (int c = White; c <= Black; ++c)
-            rest[c] = PositionalTotal[c] - (lateEndgame ? MaterialAdjust[c] : 0);
+            rest[c] = MainEvaluator.PositionalTotal[c]
+                      - (lateEndgame ? MainEvaluator.MaterialAdjust[c] : 0);
         for (const Group& g : groups) {
             // Outside the late endgame the hanging-piece penalty joins the tactics row.
             int white = g.score[White], black = g.score[Black];
             rest[White] -= white;
             rest[Black] -= black;
-            if (!lateEndgame && g.score == TacticsScore) {
+            if (!lateEndgame && g.score == MainEvaluator.TacticsScore) {
                 white += rest[White];
                 black += rest[Black];
                 rest[White] = rest[Black] = 0;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "eval/attackmap.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -18,9 +18,9 @@ class AttackMapTest : public EvalTest {
     // Loads fen and builds both maps as a full evaluation does, side to move first.
     void Build(const std::string& fen) {
         Load(fen);
-        BuildKingZones();
-        BuildAttackMap(MainPosition.SideToMove);
-        BuildAttackMap(MainPosition.SideToMove ^ 1);
+        MainEvaluator.BuildKingZones();
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove);
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove ^ 1);
     }
 };
 
@@ -62,9 +62,9 @@ class RecordTest : public AttackMapTest, public testing::WithParamInterface<Reco
 TEST_P(RecordTest, RecordsWhatTheSliderSeesBehindThePiece) {
     const RecordCase& c = GetParam();
     Build(c.fen);
-    EXPECT_EQ(PinInfo[c.square], c.pinInfo);
-    EXPECT_EQ(DiscoveredThreat[c.square], c.discoveredThreat);
-    EXPECT_EQ(XrayDefence[c.square], c.xrayDefence);
+    EXPECT_EQ(MainEvaluator.PinInfo[c.square], c.pinInfo);
+    EXPECT_EQ(MainEvaluator.DiscoveredThreat[c.square], c.discoveredThreat);
+    EXPECT_EQ(MainEvaluator.XrayDefence[c.square], c.xrayDefence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slider, RecordTest, testing::ValuesIn(RecordCases),
@@ -72,46 +72,48 @@ INSTANTIATE_TEST_SUITE_P(Slider, RecordTest, testing::ValuesIn(RecordCases),
 
 TEST_F(AttackMapTest, SquaresBehindTheFirstPieceAreNotMarked) {
     Build("3k4/8/8/3b4/8/8/7K/3Q4 w - - 0 1");
-    EXPECT_EQ(AttackMap[White][D5], 1 | AttackQueen);
-    EXPECT_EQ(AttackMap[White][D6], 0);
-    EXPECT_EQ(AttackMap[White][D7], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D5], 1 | AttackQueen);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D6], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D7], 0);
 
     Build("3k4/8/8/3r4/8/8/7K/3Q4 w - - 0 1");
-    EXPECT_EQ(AttackMap[White][D5], 1 | AttackQueen);
-    EXPECT_EQ(AttackMap[White][D6], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D5], 1 | AttackQueen);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D6], 0);
 }
 
 TEST_F(AttackMapTest, OwnPawnEndsTheBishopRay) {
     // The queen on h6 sits on the bishop's diagonal behind the pawn.
     Build("4k3/8/7q/8/8/8/3P4/2B1K3 w - - 0 1");
-    EXPECT_EQ(AttackMap[White][D2], 2 | AttackBishop | AttackKing);  // the king guards d2 too
-    EXPECT_EQ(AttackMap[White][E3], 0);
-    EXPECT_EQ(AttackMap[White][B2], 1 | AttackBishop);
-    EXPECT_EQ(DiscoveredThreat[H6], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D2],
+              2 | AttackBishop | AttackKing);  // the king guards d2 too
+    EXPECT_EQ(MainEvaluator.AttackMap[White][E3], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][B2], 1 | AttackBishop);
+    EXPECT_EQ(MainEvaluator.DiscoveredThreat[H6], 0);
     // From the other end the queen sees through the pawn onto the bishop.
-    EXPECT_EQ(PinInfo[D2], C1 * 256 + Queen);
+    EXPECT_EQ(MainEvaluator.PinInfo[D2], C1 * 256 + Queen);
 }
 
 TEST_F(AttackMapTest, BatteryDefendsThroughTheFrontRook) {
     Build("7k/N7/8/8/R7/8/7K/R7 w - - 0 1");
     // Only the a4 rook reaches a7 directly; the a1 rook stands behind it.
-    EXPECT_EQ(AttackMap[White][A7], 1 | AttackRook);
-    EXPECT_EQ(XrayDefence[A7], 1 | AttackRook);
-    EXPECT_EQ(AttackMap[White][A3], 2 | AttackRook);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][A7], 1 | AttackRook);
+    EXPECT_EQ(MainEvaluator.XrayDefence[A7], 1 | AttackRook);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][A3], 2 | AttackRook);
 }
 
 TEST_F(AttackMapTest, WordsCountAttackersAndOrKindBits) {
     // e5 is hit by the knight on f3, the bishop on b2, the rook on e1 and the queen on h5.
     Build("k7/8/8/7Q/8/5N2/1B6/4R2K w - - 0 1");
-    EXPECT_EQ(AttackMap[White][E5], 4 | AttackKnight | AttackBishop | AttackRook | AttackQueen);
-    EXPECT_EQ(AttackMap[White][D2], 1 | AttackKnight);
-    EXPECT_EQ(AttackMap[White][E8], 2 | AttackRook | AttackQueen);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][E5],
+              4 | AttackKnight | AttackBishop | AttackRook | AttackQueen);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][D2], 1 | AttackKnight);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][E8], 2 | AttackRook | AttackQueen);
     // Signed comparison puts the cheapest attacker first: a lone knight beats rook and queen.
-    EXPECT_GT(static_cast<int16_t>(AttackMap[White][D2]),
-              static_cast<int16_t>(AttackMap[White][E8]));
+    EXPECT_GT(static_cast<int16_t>(MainEvaluator.AttackMap[White][D2]),
+              static_cast<int16_t>(MainEvaluator.AttackMap[White][E8]));
     // The queen's diagonal ends at the own knight on f3.
-    EXPECT_EQ(AttackMap[White][E2], 1 | AttackRook);
-    EXPECT_EQ(AttackMap[Black][E5], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][E2], 1 | AttackRook);
+    EXPECT_EQ(MainEvaluator.AttackMap[Black][E5], 0);
 }
 
 TEST_F(AttackMapTest, KingZonesHoldTheNeighbours) {
@@ -130,14 +132,14 @@ TEST_F(AttackMapTest, KingZonesHoldTheNeighbours) {
         Build(c.fen);
         const int expected[2] = {c.white, c.black};
         for (int side = White; side <= Black; ++side) {
-            ASSERT_EQ(KingZoneSize[side], expected[side]);
+            ASSERT_EQ(MainEvaluator.KingZoneSize[side], expected[side]);
             const int king = MainPosition.PieceList[side][0];
-            for (int i = 1; i <= KingZoneSize[side]; ++i) {
-                const int sq = KingZone[side][i];
+            for (int i = 1; i <= MainEvaluator.KingZoneSize[side]; ++i) {
+                const int sq = MainEvaluator.KingZone[side][i];
                 EXPECT_EQ(KingDistance[king][sq], 1);
-                EXPECT_EQ(AttackMap[side][sq], 1 | AttackKing);
+                EXPECT_EQ(MainEvaluator.AttackMap[side][sq], 1 | AttackKing);
                 for (int j = 1; j < i; ++j)
-                    EXPECT_NE(KingZone[side][j], sq);
+                    EXPECT_NE(MainEvaluator.KingZone[side][j], sq);
             }
         }
     }
@@ -145,15 +147,15 @@ TEST_F(AttackMapTest, KingZonesHoldTheNeighbours) {
 
 TEST_F(AttackMapTest, RebuildStartsFromClearedMapsAndRecords) {
     Build("k7/8/8/n7/8/8/7K/R7 w - - 0 1");
-    ASSERT_EQ(PinInfo[A5], King);
+    ASSERT_EQ(MainEvaluator.PinInfo[A5], King);
     // Left over from an earlier position: the next build must not see any of it.
-    AttackMap[Black][C3] = 0x1234;
+    MainEvaluator.AttackMap[Black][C3] = 0x1234;
     Build("k7/8/8/n7/8/8/7K/7R w - - 0 1");
-    EXPECT_EQ(PinInfo[A5], 0);
-    EXPECT_EQ(AttackMap[White][A3], 0);
-    EXPECT_EQ(AttackMap[Black][C3], 0);
-    EXPECT_EQ(AttackMap[Black][C4], 1 | AttackKnight);
-    EXPECT_EQ(KingZoneSize[White], 5);
+    EXPECT_EQ(MainEvaluator.PinInfo[A5], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[White][A3], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[Black][C3], 0);
+    EXPECT_EQ(MainEvaluator.AttackMap[Black][C4], 1 | AttackKnight);
+    EXPECT_EQ(MainEvaluator.KingZoneSize[White], 5);
 }
 
 // A colour-flipped position gives black exactly the records white had on the mirrored squares.
@@ -173,39 +175,39 @@ TEST_F(AttackMapTest, FlippedPositionMirrorsEveryRecord) {
         uint64_t zone[2] = {0, 0};
         int zoneSize[2];
         for (int sq = 0; sq < 64; ++sq) {
-            attack[White][sq] = AttackMap[White][sq];
-            attack[Black][sq] = AttackMap[Black][sq];
+            attack[White][sq] = MainEvaluator.AttackMap[White][sq];
+            attack[Black][sq] = MainEvaluator.AttackMap[Black][sq];
             const bool occupied = MainPosition.SquareColor[sq] != NoColor;
-            pin[sq] = occupied ? PinInfo[sq] : 0;
-            discovered[sq] = occupied ? DiscoveredThreat[sq] : 0;
-            xray[sq] = occupied ? XrayDefence[sq] : 0;
+            pin[sq] = occupied ? MainEvaluator.PinInfo[sq] : 0;
+            discovered[sq] = occupied ? MainEvaluator.DiscoveredThreat[sq] : 0;
+            xray[sq] = occupied ? MainEvaluator.XrayDefence[sq] : 0;
         }
         for (int side = White; side <= Black; ++side) {
-            zoneSize[side] = KingZoneSize[side];
-            for (int i = 1; i <= KingZoneSize[side]; ++i)
-                zone[side] |= uint64_t{1} << (KingZone[side][i] ^ 56);
+            zoneSize[side] = MainEvaluator.KingZoneSize[side];
+            for (int i = 1; i <= MainEvaluator.KingZoneSize[side]; ++i)
+                zone[side] |= uint64_t{1} << (MainEvaluator.KingZone[side][i] ^ 56);
         }
 
         Build(FlipFen(fen));
         for (int sq = 0; sq < 64; ++sq) {
             const int m = sq ^ 56;
-            EXPECT_EQ(AttackMap[Black][m], attack[White][sq]) << "square " << sq;
-            EXPECT_EQ(AttackMap[White][m], attack[Black][sq]) << "square " << sq;
+            EXPECT_EQ(MainEvaluator.AttackMap[Black][m], attack[White][sq]) << "square " << sq;
+            EXPECT_EQ(MainEvaluator.AttackMap[White][m], attack[Black][sq]) << "square " << sq;
             if (MainPosition.SquareColor[m] == NoColor)
                 continue;
             // An x-ray record names the square behind, which moves with the flip.
             const int expectedPin =
                 pin[sq] >= 256 ? ((pin[sq] >> 8) ^ 56) * 256 + (pin[sq] & 0xFF) : pin[sq];
-            EXPECT_EQ(PinInfo[m], expectedPin) << "square " << sq;
-            EXPECT_EQ(DiscoveredThreat[m], discovered[sq]) << "square " << sq;
-            EXPECT_EQ(XrayDefence[m], xray[sq]) << "square " << sq;
+            EXPECT_EQ(MainEvaluator.PinInfo[m], expectedPin) << "square " << sq;
+            EXPECT_EQ(MainEvaluator.DiscoveredThreat[m], discovered[sq]) << "square " << sq;
+            EXPECT_EQ(MainEvaluator.XrayDefence[m], xray[sq]) << "square " << sq;
         }
         // The same squares, though the rays list them in another order.
         for (int side = White; side <= Black; ++side) {
-            EXPECT_EQ(KingZoneSize[side ^ 1], zoneSize[side]);
+            EXPECT_EQ(MainEvaluator.KingZoneSize[side ^ 1], zoneSize[side]);
             uint64_t mirrored = 0;
-            for (int i = 1; i <= KingZoneSize[side ^ 1]; ++i)
-                mirrored |= uint64_t{1} << KingZone[side ^ 1][i];
+            for (int i = 1; i <= MainEvaluator.KingZoneSize[side ^ 1]; ++i)
+                mirrored |= uint64_t{1} << MainEvaluator.KingZone[side ^ 1][i];
             EXPECT_EQ(mirrored, zone[side]);
         }
     }
@@ -229,8 +231,8 @@ TEST_F(AttackMapTest, FrontPawnIsTheMostAdvancedOnTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         Load(c.fen);
-        EXPECT_EQ(FrontPawnSquare(c.side, c.file), c.square);
-        EXPECT_EQ(FrontPawnRank(c.side, c.file), RankOf(c.square));
+        EXPECT_EQ(MainEvaluator.FrontPawnSquare(c.side, c.file), c.square);
+        EXPECT_EQ(MainEvaluator.FrontPawnRank(c.side, c.file), RankOf(c.square));
     }
 }
 

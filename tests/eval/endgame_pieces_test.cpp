@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "eval/caches.h"
-#include "eval/endgame_pieces.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
@@ -25,19 +23,20 @@ class PieceEndingTest : public EvalTest {
     // A full evaluation of fen for its side to move, from empty caches.
     int EvaluateFresh(const std::string& fen) {
         Load(fen);
-        ClearScoreTable();
-        ClearPawnTable();
-        const int score = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
-        EXPECT_EQ(Phase, 3) << fen;
-        EXPECT_EQ(EvalExit, ExitLateEndgame) << fen;
+        MainEvaluator.ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        const int score =
+            MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        EXPECT_EQ(MainEvaluator.Phase, 3) << fen;
+        EXPECT_EQ(MainEvaluator.EvalExit, ExitLateEndgame) << fen;
         return score;
     }
     // What the totals left by the evaluation add up to: the score before an ending rule scaled
     // it (the rules scale the score, not the totals).
     static int Totals() {
         const int side = MainPosition.SideToMove;
-        return MainPosition.Material[side] - MainPosition.Material[side ^ 1] + PositionalTotal[side]
-               - PositionalTotal[side ^ 1];
+        return MainPosition.Material[side] - MainPosition.Material[side ^ 1]
+               + MainEvaluator.PositionalTotal[side] - MainEvaluator.PositionalTotal[side ^ 1];
     }
 };
 
@@ -113,8 +112,8 @@ TEST_P(ScaledEndingTest, ScalesTheTotals) {
         break;
     case ScaledCase::Zero:
         EXPECT_EQ(score, 0);
-        EXPECT_EQ(PositionalTotal[White], 0);
-        EXPECT_EQ(PositionalTotal[Black], 0);
+        EXPECT_EQ(MainEvaluator.PositionalTotal[White], 0);
+        EXPECT_EQ(MainEvaluator.PositionalTotal[Black], 0);
         break;
     case ScaledCase::Halved:
         EXPECT_EQ(score, totals >> 1);
@@ -200,9 +199,9 @@ class EndingTotalsTest : public PieceEndingTest,
 TEST_P(EndingTotalsTest, AppliesTheEndingRules) {
     const auto& [c, flipped] = GetParam();
     EvaluateFresh(Twin(c.fen, flipped));
-    PositionalTotal[flipped ? Black : White] = static_cast<int16_t>(c.whiteTotal);
-    PositionalTotal[flipped ? White : Black] = static_cast<int16_t>(c.blackTotal);
-    EXPECT_EQ(PieceEndingScore(MainPosition.SideToMove), c.score);
+    MainEvaluator.PositionalTotal[flipped ? Black : White] = static_cast<int16_t>(c.whiteTotal);
+    MainEvaluator.PositionalTotal[flipped ? White : Black] = static_cast<int16_t>(c.blackTotal);
+    EXPECT_EQ(MainEvaluator.PieceEndingScore(MainPosition.SideToMove), c.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTotalsTest,
@@ -229,7 +228,8 @@ TEST_F(PieceEndingTest, RookOnTheSeventhWithTheKingOnTheEighth) {
             const int sq = flipped ? c.sq ^ 56 : c.sq;
             auto rookScore = [&](const char* fen) {
                 EvaluateFresh(Twin(fen, flipped));
-                return flipped ? EndgameRookEval<Black>(sq) : EndgameRookEval<White>(sq);
+                return flipped ? MainEvaluator.EndgameRookEval<Black>(sq)
+                               : MainEvaluator.EndgameRookEval<White>(sq);
             };
             EXPECT_EQ(rookScore(c.kingOnEighth) - rookScore(c.kingOnSixth), 35);
         }
@@ -258,19 +258,20 @@ TEST_F(PieceEndingTest, DeficitPenalty) {
             const std::string fen = Twin(c.fen, flipped);
             SCOPED_TRACE(fen);
             Load(fen);
-            ClearPawnTable();
+            MainEvaluator.ClearPawnTable();
             // Far above beta the lazy exit answers, and what stands in the totals by then is
             // the adjustments, the root-side term, the static pawns, the king and the deficit.
-            Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, -9998);
-            ASSERT_EQ(EvalExit, ExitLazy);
+            MainEvaluator.Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, -9998);
+            ASSERT_EQ(MainEvaluator.EvalExit, ExitLazy);
             const int less = MainPosition.PieceMaterial[White] < MainPosition.PieceMaterial[Black]
                                  ? White
                                  : Black;
-            int expected = MaterialAdjust[less] + PawnStructureScore[less]
+            int expected = MainEvaluator.MaterialAdjust[less]
+                           + MainEvaluator.PawnStructureScore[less]
                            + EndgameKingTable[less][MainPosition.PieceList[less][0]] + c.penalty;
             if (less == RootSide)
                 expected -= MainPosition.PieceMaterial[less] == RookValue ? 20 : 15;
-            EXPECT_EQ(PositionalTotal[less], expected);
+            EXPECT_EQ(MainEvaluator.PositionalTotal[less], expected);
         }
     }
 }
@@ -315,15 +316,17 @@ TEST_P(PieceEndingLazyTest, TakenOutsideTheMarginAndNotStored) {
     const int side = MainPosition.SideToMove;
     // Far above beta a quiescence call returns the lazy score: material, the pawn structure
     // once more and the totals so far.
-    const int base = Evaluate(side, QuiescenceCall, -9999, -9998);
-    if (EvalExit == ExitLazy) {
+    const int base = MainEvaluator.Evaluate(side, QuiescenceCall, -9999, -9998);
+    if (MainEvaluator.EvalExit == ExitLazy) {
         EXPECT_EQ(base, MainPosition.Material[side] - MainPosition.Material[side ^ 1]
-                            + PawnStructureScore[side] - PawnStructureScore[side ^ 1]
-                            + PositionalTotal[side] - PositionalTotal[side ^ 1]);
+                            + MainEvaluator.PawnStructureScore[side]
+                            - MainEvaluator.PawnStructureScore[side ^ 1]
+                            + MainEvaluator.PositionalTotal[side]
+                            - MainEvaluator.PositionalTotal[side ^ 1]);
     }
-    ClearScoreTable();
-    Evaluate(side, c.kind, base + c.alphaFromBase, base + c.betaFromBase);
-    EXPECT_EQ(EvalExit == ExitLazy, c.lazy);
+    MainEvaluator.ClearScoreTable();
+    MainEvaluator.Evaluate(side, c.kind, base + c.alphaFromBase, base + c.betaFromBase);
+    EXPECT_EQ(MainEvaluator.EvalExit == ExitLazy, c.lazy);
     EXPECT_EQ(Slot().keyByte == 255, c.lazy);
 }
 
@@ -354,11 +357,11 @@ TEST_F(PieceEndingTest, ThreatCodeAndTheQuiescencePenalties) {
             const std::string fen = Twin(c.fen, flipped);
             SCOPED_TRACE(fen);
             const int aware = EvaluateFresh(fen);
-            EXPECT_EQ(ThreatCode, c.code);
-            ClearScoreTable();
-            EXPECT_EQ(Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, 9999),
+            EXPECT_EQ(MainEvaluator.ThreatCode, c.code);
+            MainEvaluator.ClearScoreTable();
+            EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, QuiescenceCall, -9999, 9999),
                       aware - c.cost);
-            EXPECT_EQ(ThreatCode, c.code);
+            EXPECT_EQ(MainEvaluator.ThreatCode, c.code);
             EXPECT_EQ(Slot().threat, c.code);
         }
     }
@@ -435,9 +438,9 @@ class PieceEndingMirrorTest : public PieceEndingTest,
 TEST_P(PieceEndingMirrorTest, FlippedPositionScoresTheSame) {
     const MirrorCase& c = GetParam();
     const int original = EvaluateFresh(c.fen);
-    const int threat = ThreatCode;
+    const int threat = MainEvaluator.ThreatCode;
     EXPECT_EQ(EvaluateFresh(FlipFen(c.fen)), original);
-    EXPECT_EQ(ThreatCode, threat);
+    EXPECT_EQ(MainEvaluator.ThreatCode, threat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PieceEndingMirrorTest, testing::ValuesIn(MirrorCases),

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -37,9 +37,10 @@ TEST_P(ExactScoreTest, ScoresAsExpectedFromEitherSide) {
     for (const std::string& fen : {std::string(c.fen), FlipFen(c.fen)}) {
         SCOPED_TRACE(fen);
         Load(fen);
-        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), c.score);
-        EXPECT_EQ(Phase, 3);
-        EXPECT_EQ(EvalExit, ExitLateEndgame);
+        EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
+                  c.score);
+        EXPECT_EQ(MainEvaluator.Phase, 3);
+        EXPECT_EQ(MainEvaluator.EvalExit, ExitLateEndgame);
         EXPECT_EQ(Slot().lock, MainPosition.PositionLock);
         EXPECT_EQ(Slot().score, c.score);
     }
@@ -140,8 +141,9 @@ TEST_F(EndgameTest, RecognisedDrawsAreZeroAndNotCached) {
             SCOPED_TRACE(fen);
             Load(fen);
             const ScoreEntry before = Slot();
-            EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), 0);
-            EXPECT_EQ(EvalExit, ExitLateEndgame);
+            EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
+                      0);
+            EXPECT_EQ(MainEvaluator.EvalExit, ExitLateEndgame);
             EXPECT_EQ(std::memcmp(&before, &Slot(), sizeof before), 0);
         }
     }
@@ -153,12 +155,12 @@ class MirroredScoreTest : public EndgameScoreTest {};
 TEST_P(MirroredScoreTest, FlippedPositionScoresTheSame) {
     const EndgameCase& c = GetParam();
     Load(c.fen);
-    const int score = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
-    EXPECT_EQ(Phase, 3);
+    const int score = MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+    EXPECT_EQ(MainEvaluator.Phase, 3);
     EXPECT_TRUE(MainPosition.IsConsistent());  // the race test puts the board back
-    ClearScoreTable();
+    MainEvaluator.ClearScoreTable();
     Load(FlipFen(c.fen));
-    EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), score)
+    EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), score)
         << FlipFen(c.fen);
 }
 

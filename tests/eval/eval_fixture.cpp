@@ -4,7 +4,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "shell/shell.h"
@@ -59,8 +59,8 @@ void EvalTest::SetUp() {
     PawnStructureWeight = PassedPawnsWeight = KingSafetyWeight = 100;
     MobilityWeight = PiecesWeight = TacticsWeight = 100;
     MainThread.Iteration = 0;
-    ClearScoreTable();
-    ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
 }
 
 void EvalTest::TearDown() {
@@ -79,7 +79,7 @@ void EvalTest::MarkMoved(const std::vector<int>& squares) {
 }
 
 ScoreEntry& EvalTest::Slot() {
-    return ScoreTable[MainPosition.PositionKey % ScoreTableSize];
+    return MainEvaluator.ScoreTable[MainPosition.PositionKey % MainEvaluator.ScoreTableSize];
 }
 
 }  // namespace tarvix

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
@@ -30,11 +29,11 @@ void WeighTermsOut() {
 TEST_F(EvaluateTest, StartPositionScoresTheTempo) {
     for (int side = White; side <= Black; ++side) {
         Load(side == White ? StartFen : FlipFen(StartFen));
-        EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999), 5) << "side " << side;
-        EXPECT_EQ(Phase, 0);
-        EXPECT_EQ(ThreatCode, ThreatQuiet);
+        EXPECT_EQ(MainEvaluator.Evaluate(side, ThreatAwareCall, -9999, 9999), 5) << "side " << side;
+        EXPECT_EQ(MainEvaluator.Phase, 0);
+        EXPECT_EQ(MainEvaluator.ThreatCode, ThreatQuiet);
         // Castling readiness and development cost both colours the same.
-        EXPECT_EQ(MaterialAdjust[side] - MaterialAdjust[side ^ 1], 5);
+        EXPECT_EQ(MainEvaluator.MaterialAdjust[side] - MainEvaluator.MaterialAdjust[side ^ 1], 5);
     }
 }
 
@@ -54,12 +53,12 @@ TEST_F(EvaluateTest, KnowledgeOffIsMaterialAloneAndLeavesTheCache) {
             SCOPED_TRACE(c.fen);
             Load(c.fen);
             MainPosition.Ply = 3;
-            ThreatCode = 99;
-            EXPECT_EQ(Evaluate(side, ThreatAwareCall, -9999, 9999),
+            MainEvaluator.ThreatCode = 99;
+            EXPECT_EQ(MainEvaluator.Evaluate(side, ThreatAwareCall, -9999, 9999),
                       side == White ? c.whiteBalance : -c.whiteBalance);
             EXPECT_EQ(MainThread.MaterialAtPly[3],
                       side == White ? c.whiteBalance : -c.whiteBalance);
-            EXPECT_EQ(ThreatCode, ThreatQuiet);
+            EXPECT_EQ(MainEvaluator.ThreatCode, ThreatQuiet);
             EXPECT_EQ(Slot().keyByte, 255);
         }
     }
@@ -83,8 +82,8 @@ TEST_F(EvaluateTest, KeyByteHoldsSideAndCastlingReadiness) {
         SCOPED_TRACE(c.fen);
         Load(c.fen);
         MarkMoved(c.moved);
-        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
-        EXPECT_EQ(ScoreSlot, MainPosition.PositionKey % ScoreTableSize);
+        MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        EXPECT_EQ(MainEvaluator.ScoreSlot, MainPosition.PositionKey % MainEvaluator.ScoreTableSize);
         EXPECT_EQ(Slot().keyByte, c.keyByte);
         EXPECT_EQ(Slot().lock, MainPosition.PositionLock);
     }
@@ -98,12 +97,14 @@ TEST_F(EvaluateTest, WarmCallRepeatsTheColdOne) {
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
         Load(fen);
-        const int cold = Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
-        const int coldThreat = ThreatCode;
+        const int cold =
+            MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        const int coldThreat = MainEvaluator.ThreatCode;
         ASSERT_EQ(Slot().lock, MainPosition.PositionLock);
-        ThreatCode = 99;
-        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), cold);
-        EXPECT_EQ(ThreatCode, coldThreat);
+        MainEvaluator.ThreatCode = 99;
+        EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
+                  cold);
+        EXPECT_EQ(MainEvaluator.ThreatCode, coldThreat);
     }
 }
 
@@ -111,7 +112,7 @@ TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
     // Queen against rook, knight and pawn: the adjustments depend on which side is the root.
     WeighTermsOut();
     Load("3r2k1/p7/5n2/8/8/8/8/3Q2K1 w - - 0 1", White);
-    const int cold = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    const int cold = MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
     // The cache keeps the score without the adjustments: the material balance of 60 and the
     // hanging penalty of the queen that the rook attacks.
     EXPECT_EQ(Slot().score, 60 - 10);
@@ -119,21 +120,21 @@ TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
     Slot().score = 60 + 37;  // stands in for the term groups' share
 
     SetRootContext(Black);  // black has no queen and less piece material: 5 - (-45)
-    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
+    EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
     RootPieceMaterial[Black] += 800;  // and has given away a rook and a bishop since the root
     MainThread.RootLosing = 1;
-    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50 + 20);
+    EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50 + 20);
 }
 
 TEST_F(EvaluateTest, LateEndgameHitIsCompleteAlready) {
     Load("r5k1/5p2/8/8/8/8/PPP5/4R1K1 w - - 0 1", White);
-    const int cold = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    const int cold = MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
     EXPECT_EQ(Slot().score, cold);
     EXPECT_EQ(Slot().threat, ThreatQuiet);
 
     // Evaluated afresh for the other root side the score would differ; the stored one wins.
     SetRootContext(Black);
-    EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), cold);
+    EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), cold);
 }
 
 TEST_F(EvaluateTest, StoredPawnThreatLapsesWhenBetaIsClearedByAPawn) {
@@ -151,15 +152,15 @@ TEST_F(EvaluateTest, StoredPawnThreatLapsesWhenBetaIsClearedByAPawn) {
         {ThreatOpponentOnly, 200, ThreatOpponentOnly},
     };
     Load(StartFen);
-    Evaluate(White, ThreatAwareCall, -9999, 9999);
+    MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
     Slot().score = 120;  // the hit then returns 120 + 5
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "stored " << c.stored << ", beta " << c.betaBelowResult << " below");
         Slot().threat = static_cast<uint8_t>(c.stored);
         const int beta = 125 - c.betaBelowResult;
-        EXPECT_EQ(Evaluate(White, QuiescenceCall, beta - 1, beta), 125);
-        EXPECT_EQ(ThreatCode, c.reported);
+        EXPECT_EQ(MainEvaluator.Evaluate(White, QuiescenceCall, beta - 1, beta), 125);
+        EXPECT_EQ(MainEvaluator.ThreatCode, c.reported);
     }
 }
 
@@ -195,10 +196,11 @@ TEST_P(LazyExitTest, TakenOnlyFromTheSecondIterationOutsideTheMargin) {
     const LazyCase& c = GetParam();
     WeighTermsOut();
     Load(QueenUp, White);
-    const int full = Evaluate(c.side, ThreatAwareCall, -9999, 9999);
-    ClearScoreTable();
+    const int full = MainEvaluator.Evaluate(c.side, ThreatAwareCall, -9999, 9999);
+    MainEvaluator.ClearScoreTable();
     MainThread.Iteration = static_cast<int8_t>(c.iteration);
-    const int result = Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore);
+    const int result =
+        MainEvaluator.Evaluate(c.side, c.kind, full + c.alphaFromScore, full + c.betaFromScore);
     EXPECT_EQ(Slot().keyByte == 255, c.lazy);
     if (!c.lazy) {  // a lazy return adds the king-safety estimate instead of the terms
         EXPECT_EQ(result, full);
@@ -212,12 +214,12 @@ TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
     // White is a queen up but its knight on d5 stands attacked by a pawn.
     WeighTermsOut();
     Load("rnb1kbnr/pppp1ppp/4p3/3N4/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", White);
-    const int full = Evaluate(White, ThreatAwareCall, -9999, 9999);
+    const int full = MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
     MainThread.Iteration = 2;
     // The lazy score (material, pawns, adjustments and the king-safety estimate) comes back
     // from a quiescence call far above its window.
-    ClearScoreTable();
-    const int lazyBase = Evaluate(White, QuiescenceCall, -9999, -9998);
+    MainEvaluator.ClearScoreTable();
+    const int lazyBase = MainEvaluator.Evaluate(White, QuiescenceCall, -9999, -9998);
     struct Case {
         int gap;  // how far the score clears beta beyond the margin
         bool lazy;
@@ -225,17 +227,18 @@ TEST_F(EvaluateTest, ThreatAwareLazyExitYieldsToAnEnPrisePiece) {
     // Gaps above 300 count as 500, which the knight does not exceed.
     for (const Case& c : {Case{10, false}, Case{300, false}, Case{301, true}}) {
         SCOPED_TRACE(c.gap);
-        ClearScoreTable();
+        MainEvaluator.ClearScoreTable();
         const int beta = lazyBase - 250 - c.gap;
-        const int result = Evaluate(White, ThreatAwareCall, beta - 1, beta);
+        const int result = MainEvaluator.Evaluate(White, ThreatAwareCall, beta - 1, beta);
         EXPECT_EQ(Slot().keyByte == 255, c.lazy);
         if (!c.lazy) {  // the full evaluation then sets the code
             EXPECT_EQ(result, full);
-            EXPECT_EQ(ThreatCode, ThreatEnPrise);
+            EXPECT_EQ(MainEvaluator.ThreatCode, ThreatEnPrise);
         }
     }
-    ClearScoreTable();
-    Evaluate(White, QuiescenceCall, lazyBase - 551, lazyBase - 550);  // the 300 case above
+    MainEvaluator.ClearScoreTable();
+    MainEvaluator.Evaluate(White, QuiescenceCall, lazyBase - 551,
+                           lazyBase - 550);  // the 300 case above
     EXPECT_EQ(Slot().keyByte, 255) << "a quiescence call does not look for threats";
 }
 

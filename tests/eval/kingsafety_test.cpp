@@ -7,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/evaluate.h"
-#include "eval/kingsafety.h"
-#include "eval/pieces.h"
 #include "eval/term_fixture.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -61,10 +58,10 @@ TEST_P(ShelterTest, AddsThePartsOfEachWingFile) {
     for (int side = White; side <= Black; ++side) {
         SCOPED_TRACE(side == White ? "white" : "black twin");
         Load(FenFor(side, c.fen));
-        KingsideShelter[side] = QueensideShelter[side] = 99;
-        ComputeShelter(side);
-        EXPECT_EQ(KingsideShelter[side], c.kingside);
-        EXPECT_EQ(QueensideShelter[side], c.queenside);
+        MainEvaluator.KingsideShelter[side] = MainEvaluator.QueensideShelter[side] = 99;
+        MainEvaluator.ComputeShelter(side);
+        EXPECT_EQ(MainEvaluator.KingsideShelter[side], c.kingside);
+        EXPECT_EQ(MainEvaluator.QueensideShelter[side], c.queenside);
     }
 }
 
@@ -137,12 +134,12 @@ TEST_P(KingSafetyCaseTest, ScoresTheKing) {
         // The enemy bishops note which square colour they run on.
         for (int i = 1; i <= MainPosition.PieceLast[side ^ 1]; ++i)
             if (MainPosition.Board[MainPosition.PieceList[side ^ 1][i]] == Bishop)
-                BishopEval(MainPosition.PieceList[side ^ 1][i]);
-        KingAttackUnits[side] = static_cast<uint8_t>(c.units);
+                MainEvaluator.BishopEval(MainPosition.PieceList[side ^ 1][i]);
+        MainEvaluator.KingAttackUnits[side] = static_cast<uint8_t>(c.units);
         if (c.discovered)
-            DiscoveredThreat[MainPosition.PieceList[side][0]] = Rook;
-        EXPECT_EQ(KingSafety(side), c.score);
-        EXPECT_EQ(KingThreatCount[side], c.threats);
+            MainEvaluator.DiscoveredThreat[MainPosition.PieceList[side][0]] = Rook;
+        EXPECT_EQ(MainEvaluator.KingSafety(side), c.score);
+        EXPECT_EQ(MainEvaluator.KingThreatCount[side], c.threats);
         AggressiveStyle = 0;
     }
 }
@@ -204,13 +201,13 @@ TEST_P(KingZoneTest, CountsAttackedAndSeriousSquares) {
         SCOPED_TRACE(side == White ? "white king" : "black king of the twin");
         Prepare(FenFor(side, CastledShort));
         for (const auto& [sq, word] : c.enemyWords)
-            AttackMap[side ^ 1][SquareFor(side, sq)] = word;
+            MainEvaluator.AttackMap[side ^ 1][SquareFor(side, sq)] = word;
         for (const auto& [sq, word] : c.ownWords)
-            AttackMap[side][SquareFor(side, sq)] = word;
-        QueenLeadsBattery[side ^ 1] = c.queenLeadsBattery ? 1 : 0;
-        HeavyOnSeventh[side ^ 1] = c.heavyOnSeventh ? 1 : 0;
-        EXPECT_EQ(KingSafety(side), c.score);
-        EXPECT_EQ(KingThreatCount[side], c.threats);
+            MainEvaluator.AttackMap[side][SquareFor(side, sq)] = word;
+        MainEvaluator.QueenLeadsBattery[side ^ 1] = c.queenLeadsBattery ? 1 : 0;
+        MainEvaluator.HeavyOnSeventh[side ^ 1] = c.heavyOnSeventh ? 1 : 0;
+        EXPECT_EQ(MainEvaluator.KingSafety(side), c.score);
+        EXPECT_EQ(MainEvaluator.KingThreatCount[side], c.threats);
     }
 }
 
@@ -240,9 +237,9 @@ TEST_F(KingSafetyTest, EstimateUsesTheShelterAndTheKingSquare) {
             const int engineSide = c.engineAttacksWhite ? Black : White;
             Prepare(FenFor(side, c.fen), side == White ? engineSide : engineSide ^ 1);
             AggressiveStyle = c.engineAttacksWhite ? 1 : 0;
-            EstimateKingSafety();
-            EXPECT_EQ(KingSafetyEstimate[side], c.white);
-            EXPECT_EQ(KingSafetyEstimate[side ^ 1], c.black);
+            MainEvaluator.EstimateKingSafety();
+            EXPECT_EQ(MainEvaluator.KingSafetyEstimate[side], c.white);
+            EXPECT_EQ(MainEvaluator.KingSafetyEstimate[side ^ 1], c.black);
             AggressiveStyle = 0;
         }
     }
@@ -255,11 +252,11 @@ TEST_F(KingSafetyTest, ThreatToTheKingSurvivesAZeroWeight) {
         SCOPED_TRACE(side == Black ? "black king" : "white king of the twin");
         KingSafetyWeight = 0;
         Load(side == Black ? std::string(fen) : FlipFen(fen));
-        ClearScoreTable();
-        Evaluate(side, ThreatAwareCall, -9999, 9999);
-        EXPECT_EQ(KingSafetyScore[side], 0);
-        EXPECT_GT(KingThreatCount[side], 0);
-        EXPECT_EQ(ThreatCode, ThreatKing);
+        MainEvaluator.ClearScoreTable();
+        MainEvaluator.Evaluate(side, ThreatAwareCall, -9999, 9999);
+        EXPECT_EQ(MainEvaluator.KingSafetyScore[side], 0);
+        EXPECT_GT(MainEvaluator.KingThreatCount[side], 0);
+        EXPECT_EQ(MainEvaluator.ThreatCode, ThreatKing);
     }
 }
 
@@ -268,23 +265,23 @@ TEST_F(KingSafetyTest, ShelterIndexStaysWithinTheTables) {
     // below 2 the index reads the first table entries, as from exactly 2.
     const char* fen = "1k1q3r/ppp5/8/8/8/2B5/P1P5/2K1R3 w - - 0 1";
     Prepare(fen);
-    QueensideShelter[White] = 2;
-    const int fromTwo = KingSafety(White);
+    MainEvaluator.QueensideShelter[White] = 2;
+    const int fromTwo = MainEvaluator.KingSafety(White);
     for (int shelter : {0, 1}) {
         SCOPED_TRACE(shelter);
         Prepare(fen);
-        QueensideShelter[White] = static_cast<uint8_t>(shelter);
-        EXPECT_EQ(KingSafety(White), fromTwo);
+        MainEvaluator.QueensideShelter[White] = static_cast<uint8_t>(shelter);
+        EXPECT_EQ(MainEvaluator.KingSafety(White), fromTwo);
     }
 }
 
 TEST_F(KingSafetyTest, NoEstimateWithoutAnEnemyQueenAndAnotherPiece) {
     Prepare("1rb4k/8/8/8/8/8/8/K2QR3 w - - 0 1");
-    EstimateKingSafety();
-    EXPECT_EQ(KingSafetyEstimate[White], 0);
+    MainEvaluator.EstimateKingSafety();
+    EXPECT_EQ(MainEvaluator.KingSafetyEstimate[White], 0);
     // Black faces the queen and a rook behind no pawns at all: index 6 + 17 + 14, danger 90,
     // weight 2; h8 itself costs nothing.
-    EXPECT_EQ(KingSafetyEstimate[Black], -72);
+    EXPECT_EQ(MainEvaluator.KingSafetyEstimate[Black], -72);
 }
 
 }  // namespace

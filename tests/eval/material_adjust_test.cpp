@@ -259,7 +259,7 @@ class MaterialAdjustTest : public EvalTest, public testing::WithParamInterface<A
             for (int& sq : moved)
                 sq ^= 56;
         MarkMoved(moved);
-        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 };
 
@@ -269,11 +269,11 @@ TEST_P(MaterialAdjustTest, MatchesHandCountForBothColours) {
         SCOPED_TRACE(twin ? "colour-flipped twin" : "as given");
         Run(twin != 0);
         const int us = twin ? Black : White;
-        EXPECT_EQ(Phase, c.phase);
-        EXPECT_EQ(TotalPieceMaterial,
+        EXPECT_EQ(MainEvaluator.Phase, c.phase);
+        EXPECT_EQ(MainEvaluator.TotalPieceMaterial,
                   MainPosition.PieceMaterial[White] + MainPosition.PieceMaterial[Black]);
-        EXPECT_EQ(MaterialAdjust[us], c.adjustWhite);
-        EXPECT_EQ(MaterialAdjust[us ^ 1], c.adjustBlack);
+        EXPECT_EQ(MainEvaluator.MaterialAdjust[us], c.adjustWhite);
+        EXPECT_EQ(MainEvaluator.MaterialAdjust[us ^ 1], c.adjustBlack);
         EXPECT_EQ(MainThread.MaterialAtPly[MainPosition.Ply],
                   MainPosition.Material[MainPosition.SideToMove]
                       - MainPosition.Material[MainPosition.SideToMove ^ 1]);

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -78,22 +78,22 @@ class MirrorTest : public EvalTest, public testing::WithParamInterface<MirrorCas
   protected:
     int EvaluateFresh(const std::string& fen) {
         Load(fen);
-        ClearScoreTable();
-        ClearPawnTable();
-        return Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        MainEvaluator.ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        return MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 };
 
 TEST_P(MirrorTest, FlippedPositionScoresTheSame) {
     const MirrorCase& c = GetParam();
     const int original = EvaluateFresh(c.fen);
-    const int phase = Phase;
-    const int threat = ThreatCode;
+    const int phase = MainEvaluator.Phase;
+    const int threat = MainEvaluator.ThreatCode;
     const int flipped = EvaluateFresh(FlipFen(c.fen));
-    EXPECT_EQ(Phase, phase);
+    EXPECT_EQ(MainEvaluator.Phase, phase);
     EXPECT_LT(phase, 3) << "the late endgame is scored elsewhere";
     EXPECT_EQ(flipped - original, c.difference) << c.fen;
-    EXPECT_EQ(ThreatCode, threat);
+    EXPECT_EQ(MainEvaluator.ThreatCode, threat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Symmetric, MirrorTest, testing::ValuesIn(SymmetricCases),

@@ -4,14 +4,11 @@
 
 #include <string>
 
-#include "eval/attackmap.h"
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
-#include "eval/passers.h"
-#include "eval/pawns.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace tarvix {
@@ -21,8 +18,8 @@ class PassersTest : public EvalTest {
   protected:
     // A full evaluation of the loaded position, not answered from the score cache.
     static void EvaluateAfresh() {
-        ClearScoreTable();
-        Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
+        MainEvaluator.ClearScoreTable();
+        MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999);
     }
 
     // Loads fen and builds what the passed pawns read, as a full evaluation builds it: phase,
@@ -32,29 +29,29 @@ class PassersTest : public EvalTest {
         Load(fen);
         EvaluateAfresh();
         for (int c = White; c <= Black; ++c) {
-            KingZoneSize[c] = 0;
-            PassedPawnScore[c] = 0;
-            HangingPieceCount[c] = PasserDangerCount[c] = 0;
-            LastPassedSquare[c] = -1;
-            PromotionDistance[c] = 20;
-            PromotionSquare[c] = -1;
+            MainEvaluator.KingZoneSize[c] = 0;
+            MainEvaluator.PassedPawnScore[c] = 0;
+            MainEvaluator.HangingPieceCount[c] = MainEvaluator.PasserDangerCount[c] = 0;
+            MainEvaluator.LastPassedSquare[c] = -1;
+            MainEvaluator.PromotionDistance[c] = 20;
+            MainEvaluator.PromotionSquare[c] = -1;
         }
-        EvaluatePawnStructure();
-        BuildKingZones();
-        BuildAttackMap(MainPosition.SideToMove);
-        BuildAttackMap(MainPosition.SideToMove ^ 1);
+        MainEvaluator.EvaluatePawnStructure();
+        MainEvaluator.BuildKingZones();
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove);
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove ^ 1);
     }
 
     int Full(const std::string& fen, int us) {
         Build(fen);
-        EvaluatePassedPawns();
-        return PassedPawnScore[us];
+        MainEvaluator.EvaluatePassedPawns();
+        return MainEvaluator.PassedPawnScore[us];
     }
 
     int PawnEnding(const std::string& fen, int us) {
         Build(fen);
-        EvaluateEndgamePassedPawns();
-        return PassedPawnScore[us];
+        MainEvaluator.EvaluateEndgamePassedPawns();
+        return MainEvaluator.PassedPawnScore[us];
     }
 };
 
@@ -94,11 +91,11 @@ class PasserCaughtTest : public PassersTest, public testing::WithParamInterface<
 TEST_P(PasserCaughtTest, FollowsTheRuleOfTheSquareForBothColours) {
     const CaughtCase& c = GetParam();
     Load(c.fen);
-    EvalSide = MainPosition.SideToMove;
-    EXPECT_EQ(PasserCaught(c.sq, White), c.caught) << "white";
+    MainEvaluator.EvalSide = MainPosition.SideToMove;
+    EXPECT_EQ(MainEvaluator.PasserCaught(c.sq, White), c.caught) << "white";
     Load(FlipFen(c.fen));
-    EvalSide = MainPosition.SideToMove;
-    EXPECT_EQ(PasserCaught(c.sq ^ 56, Black), c.caught) << "black twin";
+    MainEvaluator.EvalSide = MainPosition.SideToMove;
+    EXPECT_EQ(MainEvaluator.PasserCaught(c.sq ^ 56, Black), c.caught) << "black twin";
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PasserCaughtTest, testing::ValuesIn(CaughtCases),
@@ -141,9 +138,9 @@ class FullPassersTest : public PassersTest, public testing::WithParamInterface<S
 TEST_P(FullPassersTest, ScoresTheSameForBothColours) {
     const ScoreCase& c = GetParam();
     EXPECT_EQ(Full(c.fen, White), c.score) << "white";
-    EXPECT_EQ(PassedPawnScore[Black], 0);
+    EXPECT_EQ(MainEvaluator.PassedPawnScore[Black], 0);
     EXPECT_EQ(Full(FlipFen(c.fen), Black), c.score) << "black twin";
-    EXPECT_EQ(PassedPawnScore[White], 0);
+    EXPECT_EQ(MainEvaluator.PassedPawnScore[White], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, FullPassersTest, testing::ValuesIn(FullCases),
@@ -167,22 +164,25 @@ TEST_F(PassersTest, ColourFlippedPositionsScoreAlike) {
     for (const char* fen : TwinFens) {
         SCOPED_TRACE(fen);
         Build(fen);
-        ASSERT_LT(Phase, 3);
-        ASSERT_NE(PassedPawnFlags, 0);
-        EvaluatePassedPawns();
-        const int16_t score[2] = {PassedPawnScore[White], PassedPawnScore[Black]};
-        const uint8_t danger[2] = {PasserDangerCount[White], PasserDangerCount[Black]};
-        const int8_t last[2] = {LastPassedSquare[White], LastPassedSquare[Black]};
-        const uint8_t flags = PassedPawnFlags;
+        ASSERT_LT(MainEvaluator.Phase, 3);
+        ASSERT_NE(MainEvaluator.PassedPawnFlags, 0);
+        MainEvaluator.EvaluatePassedPawns();
+        const int16_t score[2] = {MainEvaluator.PassedPawnScore[White],
+                                  MainEvaluator.PassedPawnScore[Black]};
+        const uint8_t danger[2] = {MainEvaluator.PasserDangerCount[White],
+                                   MainEvaluator.PasserDangerCount[Black]};
+        const int8_t last[2] = {MainEvaluator.LastPassedSquare[White],
+                                MainEvaluator.LastPassedSquare[Black]};
+        const uint8_t flags = MainEvaluator.PassedPawnFlags;
         EXPECT_NE(score[White], 0);
 
         Build(FlipFen(fen));
-        EvaluatePassedPawns();
+        MainEvaluator.EvaluatePassedPawns();
         for (int c = White; c <= Black; ++c) {
-            EXPECT_EQ(PassedPawnScore[c ^ 1], score[c]);
-            EXPECT_EQ(PasserDangerCount[c ^ 1], danger[c]);
+            EXPECT_EQ(MainEvaluator.PassedPawnScore[c ^ 1], score[c]);
+            EXPECT_EQ(MainEvaluator.PasserDangerCount[c ^ 1], danger[c]);
             if ((flags & (1 << c)) != 0) {
-                EXPECT_EQ(LastPassedSquare[c ^ 1], last[c] ^ 56);
+                EXPECT_EQ(MainEvaluator.LastPassedSquare[c ^ 1], last[c] ^ 56);
             }
         }
     }
@@ -197,7 +197,7 @@ TEST_F(PassersTest, AggressiveRootSidePushesItsPassers) {
         EXPECT_EQ(Full(twin, us), 62 + 28);
         Load(twin, us ^ 1);
         EvaluateAfresh();
-        EXPECT_EQ(PassedPawnScore[us], 62);
+        EXPECT_EQ(MainEvaluator.PassedPawnScore[us], 62);
     }
     AggressiveStyle = 0;
 }
@@ -220,20 +220,20 @@ TEST_F(PassersTest, AttackedPasserHangsFromWhitesFourthButBlacksFifthRank) {
     for (const UnequalTwin& c : cases) {
         SCOPED_TRACE(c.fen);
         Full(c.fen, White);
-        EXPECT_EQ(HangingPieceCount[White], c.white);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[White], c.white);
         Full(FlipFen(c.fen), Black);
-        EXPECT_EQ(HangingPieceCount[Black], c.blackTwin);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[Black], c.blackTwin);
     }
 }
 
 TEST_F(PassersTest, DangerCountsAdvancedAndFreePassersForTheOpponent) {
     // e7 counts 2 for its rank; its free path 2 more.
     Full("q3n2k/3KP3/8/8/8/8/8/1Q2R3 w - - 0 1", White);
-    EXPECT_EQ(PasserDangerCount[Black], 2);
-    EXPECT_EQ(PasserDangerCount[White], 0);
+    EXPECT_EQ(MainEvaluator.PasserDangerCount[Black], 2);
+    EXPECT_EQ(MainEvaluator.PasserDangerCount[White], 0);
     Full("q6k/3KP3/8/8/8/8/8/1Q2R3 w - - 0 1", White);
-    EXPECT_EQ(PasserDangerCount[Black], 4);
-    EXPECT_EQ(LastPassedSquare[White], E7);
+    EXPECT_EQ(MainEvaluator.PasserDangerCount[Black], 4);
+    EXPECT_EQ(MainEvaluator.LastPassedSquare[White], E7);
 }
 
 TEST_F(PassersTest, RookEndingRewardsTheFarPasserAwayFromTheKing) {
@@ -241,7 +241,7 @@ TEST_F(PassersTest, RookEndingRewardsTheFarPasserAwayFromTheKing) {
     // king four from a7 (-6) gets its rank 5 more, three times that with the rook behind it,
     // which also supports it (116) and counts on a8 (10). The path is free: 50.
     EXPECT_EQ(Full("8/8/P3k3/8/8/8/8/R1r3K1 w - - 0 1", White), 116 - 6 + 15 + 10 + 50);
-    EXPECT_EQ(Phase, 3);
+    EXPECT_EQ(MainEvaluator.Phase, 3);
     EXPECT_EQ(Full("8/8/P3k3/8/8/8/8/1Rr3K1 w - - 0 1", White), 106 - 6 + 5 + 10 + 50);
 }
 
@@ -255,7 +255,7 @@ TEST_F(PassersTest, WeightScalesTheFullValuationOnly) {
         PassedPawnsWeight = c.weight;
         Load(outside);
         EvaluateAfresh();
-        EXPECT_EQ(PassedPawnScore[White], c.score) << c.weight;
+        EXPECT_EQ(MainEvaluator.PassedPawnScore[White], c.score) << c.weight;
         // A pure pawn ending keeps its passers whatever the weight.
         EXPECT_EQ(PawnEnding("8/8/8/3PP3/8/8/8/K6k w - - 0 1", White), 298) << c.weight;
     }
@@ -285,9 +285,10 @@ TEST_F(PassersTest, PawnEndingRacesTheKingsToTheStopSquare) {
         for (int us = White; us <= Black; ++us) {
             SCOPED_TRACE(std::string(c.fen) + (us == White ? " white" : " black twin"));
             EXPECT_EQ(PawnEnding(us == White ? c.fen : FlipFen(c.fen), us), c.score);
-            EXPECT_EQ(PromotionDistance[us], c.distance);
-            EXPECT_EQ(PromotionSquare[us], c.square < 0 ? -1 : c.square ^ (us == White ? 0 : 56));
-            EXPECT_EQ(PromotionDistance[us ^ 1], 20);
+            EXPECT_EQ(MainEvaluator.PromotionDistance[us], c.distance);
+            EXPECT_EQ(MainEvaluator.PromotionSquare[us],
+                      c.square < 0 ? -1 : c.square ^ (us == White ? 0 : 56));
+            EXPECT_EQ(MainEvaluator.PromotionDistance[us ^ 1], 20);
         }
     }
 }

@@ -4,13 +4,11 @@
 
 #include <string>
 
-#include "eval/attackmap.h"
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
-#include "eval/pawns.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -96,22 +94,22 @@ class PassTest : public PawnsTest, public testing::WithParamInterface<PassCase> 
 TEST_P(PassTest, ScoresAndFlagsTheFrontPawns) {
     const PassCase& c = GetParam();
     Load(c.fen);
-    EXPECT_EQ(PawnStructurePass(White), c.whiteScore);
+    EXPECT_EQ(MainEvaluator.PawnStructurePass(White), c.whiteScore);
     for (int file = 0; file < 8; ++file)
-        EXPECT_EQ(PawnFileFlags[White][file], c.flags[file]) << "file " << file;
+        EXPECT_EQ(MainEvaluator.PawnFileFlags[White][file], c.flags[file]) << "file " << file;
     bool passed = false;
     for (uint16_t f : c.flags)
         passed = passed || (f & PawnFlagPassed) != 0;
-    EXPECT_EQ((PassedPawnFlags & 1) != 0, passed);
+    EXPECT_EQ((MainEvaluator.PassedPawnFlags & 1) != 0, passed);
 }
 
 // Black's pass in the colour-flipped position gives the same score and flags.
 TEST_P(PassTest, BlackAgreesOnTheFlippedPosition) {
     const PassCase& c = GetParam();
     Load(FlipFen(c.fen));
-    EXPECT_EQ(PawnStructurePass(Black), c.whiteScore);
+    EXPECT_EQ(MainEvaluator.PawnStructurePass(Black), c.whiteScore);
     for (int file = 0; file < 8; ++file)
-        EXPECT_EQ(PawnFileFlags[Black][file], c.flags[file]) << "file " << file;
+        EXPECT_EQ(MainEvaluator.PawnFileFlags[Black][file], c.flags[file]) << "file " << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Structure, PassTest, testing::ValuesIn(PassCases),
@@ -133,35 +131,35 @@ TEST_F(PawnsTest, BlackStopTablePaysMoreOnD6AndE6) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].fen);
         Load(cases[i].fen);
-        EXPECT_EQ(PawnStructurePass(White), cases[i].white);
+        EXPECT_EQ(MainEvaluator.PawnStructurePass(White), cases[i].white);
         Load(FlipFen(cases[i].fen));
-        EXPECT_EQ(PawnStructurePass(Black), cases[i].white + blackExtra[i]);
+        EXPECT_EQ(MainEvaluator.PawnStructurePass(Black), cases[i].white + blackExtra[i]);
     }
 }
 
 TEST_F(PawnsTest, ExtremeFilesAndPassedBitsOfEachColour) {
     Load("4k3/2p1p3/8/8/7P/8/1P6/4K3 w - - 0 1");
-    PawnStructurePass(White);
-    PawnStructurePass(Black);
-    EXPECT_EQ(LeftmostPawnFile[White], 1);
-    EXPECT_EQ(RightmostPawnFile[White], 7);
-    EXPECT_EQ(LeftmostPawnFile[Black], 2);
-    EXPECT_EQ(RightmostPawnFile[Black], 4);
+    MainEvaluator.PawnStructurePass(White);
+    MainEvaluator.PawnStructurePass(Black);
+    EXPECT_EQ(MainEvaluator.LeftmostPawnFile[White], 1);
+    EXPECT_EQ(MainEvaluator.RightmostPawnFile[White], 7);
+    EXPECT_EQ(MainEvaluator.LeftmostPawnFile[Black], 2);
+    EXPECT_EQ(MainEvaluator.RightmostPawnFile[Black], 4);
     // h4 and e7 run free; b2 and c7 guard each other's path.
-    EXPECT_EQ(PawnFileFlags[White][7] & PawnFlagPassed, PawnFlagPassed);
-    EXPECT_EQ(PawnFileFlags[Black][4] & PawnFlagPassed, PawnFlagPassed);
-    EXPECT_EQ(PawnFileFlags[White][1] & PawnFlagPassed, 0);
-    EXPECT_EQ(PawnFileFlags[Black][2] & PawnFlagPassed, 0);
-    EXPECT_EQ(PassedPawnFlags, 1 | 2);
+    EXPECT_EQ(MainEvaluator.PawnFileFlags[White][7] & PawnFlagPassed, PawnFlagPassed);
+    EXPECT_EQ(MainEvaluator.PawnFileFlags[Black][4] & PawnFlagPassed, PawnFlagPassed);
+    EXPECT_EQ(MainEvaluator.PawnFileFlags[White][1] & PawnFlagPassed, 0);
+    EXPECT_EQ(MainEvaluator.PawnFileFlags[Black][2] & PawnFlagPassed, 0);
+    EXPECT_EQ(MainEvaluator.PassedPawnFlags, 1 | 2);
     Load("4k3/2p5/8/8/8/8/1P6/4K3 w - - 0 1");
-    PawnStructurePass(White);
-    PawnStructurePass(Black);
-    EXPECT_EQ(PassedPawnFlags, 0);
+    MainEvaluator.PawnStructurePass(White);
+    MainEvaluator.PawnStructurePass(Black);
+    EXPECT_EQ(MainEvaluator.PassedPawnFlags, 0);
 
     Load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    PawnStructurePass(White);
-    EXPECT_EQ(LeftmostPawnFile[White], -1);
-    EXPECT_EQ(RightmostPawnFile[White], -1);
+    MainEvaluator.PawnStructurePass(White);
+    EXPECT_EQ(MainEvaluator.LeftmostPawnFile[White], -1);
+    EXPECT_EQ(MainEvaluator.RightmostPawnFile[White], -1);
 }
 
 // What EvaluatePawnStructure adds to the two passes: the extra pawn on one wing and the wing
@@ -194,18 +192,18 @@ TEST_F(PawnsTest, WingTermsOnTopOfThePasses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load(c.fen);
-        EvaluatePawnStructure();
-        const int white = PawnStructureScore[White];
-        const int black = PawnStructureScore[Black];
-        EXPECT_EQ(white - PawnStructurePass(White), c.white);
-        EXPECT_EQ(black - PawnStructurePass(Black), c.black);
+        MainEvaluator.EvaluatePawnStructure();
+        const int white = MainEvaluator.PawnStructureScore[White];
+        const int black = MainEvaluator.PawnStructureScore[Black];
+        EXPECT_EQ(white - MainEvaluator.PawnStructurePass(White), c.white);
+        EXPECT_EQ(black - MainEvaluator.PawnStructurePass(Black), c.black);
 
         // And the same for the other colour in the flipped position.
-        ClearPawnTable();
+        MainEvaluator.ClearPawnTable();
         Load(FlipFen(c.fen));
-        EvaluatePawnStructure();
-        EXPECT_EQ(PawnStructureScore[Black], white);
-        EXPECT_EQ(PawnStructureScore[White], black);
+        MainEvaluator.EvaluatePawnStructure();
+        EXPECT_EQ(MainEvaluator.PawnStructureScore[Black], white);
+        EXPECT_EQ(MainEvaluator.PawnStructureScore[White], black);
     }
 }
 
@@ -219,28 +217,29 @@ struct StaticResult {
     static StaticResult Read() {
         StaticResult r{};
         for (int c = White; c <= Black; ++c) {
-            r.score[c] = PawnStructureScore[c];
+            r.score[c] = MainEvaluator.PawnStructureScore[c];
             for (int file = 0; file < 8; ++file)
-                r.flags[c][file] = PawnFileFlags[c][file];
-            r.leftmost[c] = LeftmostPawnFile[c];
-            r.rightmost[c] = RightmostPawnFile[c];
-            r.kingside[c] = KingsideShelter[c];
-            r.queenside[c] = QueensideShelter[c];
+                r.flags[c][file] = MainEvaluator.PawnFileFlags[c][file];
+            r.leftmost[c] = MainEvaluator.LeftmostPawnFile[c];
+            r.rightmost[c] = MainEvaluator.RightmostPawnFile[c];
+            r.kingside[c] = MainEvaluator.KingsideShelter[c];
+            r.queenside[c] = MainEvaluator.QueensideShelter[c];
         }
-        r.passed = PassedPawnFlags;
+        r.passed = MainEvaluator.PassedPawnFlags;
         return r;
     }
 
     // Overwrites every output, so a run that leaves one out shows.
     static void Scribble() {
         for (int c = White; c <= Black; ++c) {
-            PawnStructureScore[c] = 1234;
+            MainEvaluator.PawnStructureScore[c] = 1234;
             for (int file = 0; file < 8; ++file)
-                PawnFileFlags[c][file] = 0xFFFF;
-            LeftmostPawnFile[c] = RightmostPawnFile[c] = -1;  // as every evaluation resets them
-            KingsideShelter[c] = QueensideShelter[c] = 99;
+                MainEvaluator.PawnFileFlags[c][file] = 0xFFFF;
+            MainEvaluator.LeftmostPawnFile[c] = MainEvaluator.RightmostPawnFile[c] =
+                -1;  // as every evaluation resets them
+            MainEvaluator.KingsideShelter[c] = MainEvaluator.QueensideShelter[c] = 99;
         }
-        PassedPawnFlags = 0xFF;
+        MainEvaluator.PassedPawnFlags = 0xFF;
     }
 
     void ExpectEq(const StaticResult& o) const {
@@ -268,26 +267,26 @@ const char* const CacheFens[] = {
 TEST_F(PawnsTest, WarmLookupRestoresWhatTheColdPassFound) {
     for (const char* fen : CacheFens) {
         SCOPED_TRACE(fen);
-        ClearPawnTable();
+        MainEvaluator.ClearPawnTable();
         Load(fen);
-        EvaluatePawnStructure();
+        MainEvaluator.EvaluatePawnStructure();
         const StaticResult cold = StaticResult::Read();
-        const PawnEntry& entry = PawnTable[MainPosition.PawnKey & 0xFFFF];
+        const PawnEntry& entry = MainEvaluator.PawnTable[MainPosition.PawnKey & 0xFFFF];
         ASSERT_EQ(entry.key, MainPosition.PawnKey);
 
         StaticResult::Scribble();
-        EvaluatePawnStructure();
+        MainEvaluator.EvaluatePawnStructure();
         StaticResult::Read().ExpectEq(cold);
     }
 }
 
 TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
     Load(CacheFens[0]);
-    EvaluatePawnStructure();
+    MainEvaluator.EvaluatePawnStructure();
     const StaticResult cold = StaticResult::Read();
 
     // Doctor the entry: a hit must report exactly what it holds instead of recomputing.
-    PawnEntry& entry = PawnTable[MainPosition.PawnKey & 0xFFFF];
+    PawnEntry& entry = MainEvaluator.PawnTable[MainPosition.PawnKey & 0xFFFF];
     entry.whiteScore = static_cast<int16_t>(entry.whiteScore + 7);
     entry.blackScore = static_cast<int16_t>(entry.blackScore - 3);
     entry.fileFlags[Black][0] ^= PawnFlagPassed;  // the passed-pawn bits follow the file words
@@ -297,7 +296,7 @@ TEST_F(PawnsTest, HitCopiesEveryFieldOutOfTheEntry) {
         entry.shelter[i] = static_cast<uint8_t>(entry.shelter[i] + 1 + i);
 
     StaticResult::Scribble();
-    EvaluatePawnStructure();
+    MainEvaluator.EvaluatePawnStructure();
     StaticResult expected = cold;
     expected.score[White] = static_cast<int16_t>(expected.score[White] + 7);
     expected.score[Black] = static_cast<int16_t>(expected.score[Black] - 3);
@@ -320,16 +319,16 @@ TEST_F(PawnsTest, PawnlessPositionIsNeverFoundInTheCache) {
     Load("4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1");
     ASSERT_EQ(MainPosition.PawnKey, 0u);
     // An empty entry carries key 0 too; it must not pass for this position's entry.
-    PawnTable[0].key = 0;
-    PawnTable[0].check = PawnPlacementCheck();
-    PawnTable[0].whiteScore = 55;
-    PawnTable[0].fileFlags[White][3] = PawnFlagPassed;
-    EvaluatePawnStructure();
-    EXPECT_EQ(PawnStructureScore[White], 0);
-    EXPECT_EQ(PawnStructureScore[Black], 0);
-    EXPECT_EQ(PassedPawnFlags, 0);
-    EXPECT_EQ(LeftmostPawnFile[White], -1);
-    EXPECT_EQ(RightmostPawnFile[Black], -1);
+    MainEvaluator.PawnTable[0].key = 0;
+    MainEvaluator.PawnTable[0].check = MainEvaluator.PawnPlacementCheck();
+    MainEvaluator.PawnTable[0].whiteScore = 55;
+    MainEvaluator.PawnTable[0].fileFlags[White][3] = PawnFlagPassed;
+    MainEvaluator.EvaluatePawnStructure();
+    EXPECT_EQ(MainEvaluator.PawnStructureScore[White], 0);
+    EXPECT_EQ(MainEvaluator.PawnStructureScore[Black], 0);
+    EXPECT_EQ(MainEvaluator.PassedPawnFlags, 0);
+    EXPECT_EQ(MainEvaluator.LeftmostPawnFile[White], -1);
+    EXPECT_EQ(MainEvaluator.RightmostPawnFile[Black], -1);
 }
 
 TEST_F(PawnsTest, StructuresSharingAKeyKeepTheirOwnEntries) {
@@ -341,25 +340,25 @@ TEST_F(PawnsTest, StructuresSharingAKeyKeepTheirOwnEntries) {
     StaticResult cold[2];
     int coldScores[2];
     for (int i = 0; i < 2; ++i) {
-        ClearPawnTable();
-        ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        MainEvaluator.ClearScoreTable();
         Load(fens[i]);
         keys[i] = MainPosition.PawnKey;
-        coldScores[i] = Evaluate(White, ThreatAwareCall, -9999, 9999);
-        EvaluatePawnStructure();
+        coldScores[i] = MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
+        MainEvaluator.EvaluatePawnStructure();
         cold[i] = StaticResult::Read();
     }
     ASSERT_EQ(keys[0], keys[1]);
 
-    ClearPawnTable();
+    MainEvaluator.ClearPawnTable();
     for (int round = 0; round < 4; ++round) {
         const int i = round % 2;  // each one finds the other's entry in its slot
         SCOPED_TRACE(fens[i]);
-        ClearScoreTable();
+        MainEvaluator.ClearScoreTable();
         Load(fens[i]);
-        EXPECT_EQ(Evaluate(White, ThreatAwareCall, -9999, 9999), coldScores[i]);
+        EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), coldScores[i]);
         StaticResult::Scribble();
-        EvaluatePawnStructure();
+        MainEvaluator.EvaluatePawnStructure();
         StaticResult::Read().ExpectEq(cold[i]);
     }
 }
@@ -369,30 +368,32 @@ struct PawnLayer {
     int structure[2], tactics[2], mobility[2], hangingPawns[2], hangingPieces[2], darkPawns[2];
 
     static PawnLayer Run(int phase, bool endgame) {
-        Phase = static_cast<uint8_t>(phase);
+        MainEvaluator.Phase = static_cast<uint8_t>(phase);
         for (int c = White; c <= Black; ++c) {
-            TacticsScore[c] = MobilityScore[c] = 0;
-            HangingPawnCount[c] = HangingPieceCount[c] = DarkSquarePawnCount[c] = 0;
+            MainEvaluator.TacticsScore[c] = MainEvaluator.MobilityScore[c] = 0;
+            MainEvaluator.HangingPawnCount[c] = MainEvaluator.HangingPieceCount[c] =
+                MainEvaluator.DarkSquarePawnCount[c] = 0;
         }
-        EvaluatePawnStructure();
-        BuildKingZones();
-        BuildAttackMap(MainPosition.SideToMove);
-        BuildAttackMap(MainPosition.SideToMove ^ 1);
-        const int staticScore[2] = {PawnStructureScore[White], PawnStructureScore[Black]};
+        MainEvaluator.EvaluatePawnStructure();
+        MainEvaluator.BuildKingZones();
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove);
+        MainEvaluator.BuildAttackMap(MainPosition.SideToMove ^ 1);
+        const int staticScore[2] = {MainEvaluator.PawnStructureScore[White],
+                                    MainEvaluator.PawnStructureScore[Black]};
         for (int c = White; c <= Black; ++c) {
             if (endgame)
-                EvaluateEndgamePawnTerms(c);
+                MainEvaluator.EvaluateEndgamePawnTerms(c);
             else
-                EvaluatePawnTerms(c);
+                MainEvaluator.EvaluatePawnTerms(c);
         }
         PawnLayer r{};
         for (int c = White; c <= Black; ++c) {
-            r.structure[c] = PawnStructureScore[c] - staticScore[c];
-            r.tactics[c] = TacticsScore[c];
-            r.mobility[c] = MobilityScore[c];
-            r.hangingPawns[c] = HangingPawnCount[c];
-            r.hangingPieces[c] = HangingPieceCount[c];
-            r.darkPawns[c] = DarkSquarePawnCount[c];
+            r.structure[c] = MainEvaluator.PawnStructureScore[c] - staticScore[c];
+            r.tactics[c] = MainEvaluator.TacticsScore[c];
+            r.mobility[c] = MainEvaluator.MobilityScore[c];
+            r.hangingPawns[c] = MainEvaluator.HangingPawnCount[c];
+            r.hangingPieces[c] = MainEvaluator.HangingPieceCount[c];
+            r.darkPawns[c] = MainEvaluator.DarkSquarePawnCount[c];
         }
         return r;
     }
@@ -482,20 +483,22 @@ TEST_F(PawnsTest, FlippedTwinsAgreeOnThePawnTerms) {
         for (bool endgame : {false, true}) {
             SCOPED_TRACE(std::string(c.fen) + (endgame ? " late" : ""));
             const int phase = endgame ? 3 : 1;
-            ClearPawnTable();
+            MainEvaluator.ClearPawnTable();
             Load(c.fen);
             const PawnLayer original = PawnLayer::Run(phase, endgame);
             const int pawns[2] = {MainPosition.PawnCount[White], MainPosition.PawnCount[Black]};
-            const int staticScore[2] = {PawnStructureScore[White] - original.structure[White],
-                                        PawnStructureScore[Black] - original.structure[Black]};
+            const int staticScore[2] = {
+                MainEvaluator.PawnStructureScore[White] - original.structure[White],
+                MainEvaluator.PawnStructureScore[Black] - original.structure[Black]};
 
-            ClearPawnTable();
+            MainEvaluator.ClearPawnTable();
             Load(FlipFen(c.fen));
             const PawnLayer flipped = PawnLayer::Run(phase, endgame);
             for (int side = White; side <= Black; ++side) {
                 const int twin = side ^ 1;
                 SCOPED_TRACE(side == White ? "white" : "black");
-                EXPECT_EQ(PawnStructureScore[twin] - flipped.structure[twin], staticScore[side]);
+                EXPECT_EQ(MainEvaluator.PawnStructureScore[twin] - flipped.structure[twin],
+                          staticScore[side]);
                 EXPECT_EQ(flipped.structure[twin],
                           original.structure[side] + c.stopTableExtra[side]);
                 EXPECT_EQ(flipped.tactics[twin], original.tactics[side]);

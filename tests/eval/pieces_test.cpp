@@ -5,9 +5,9 @@
 #include <string>
 
 #include "eval/eval.h"
-#include "eval/pieces.h"
 #include "eval/term_fixture.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -16,13 +16,13 @@ namespace {
 int EvaluatorOf(int sq) {
     switch (MainPosition.Board[sq]) {
     case Knight:
-        return KnightEval(sq);
+        return MainEvaluator.KnightEval(sq);
     case Bishop:
-        return BishopEval(sq);
+        return MainEvaluator.BishopEval(sq);
     case Rook:
-        return RookEval(sq);
+        return MainEvaluator.RookEval(sq);
     case Queen:
-        return QueenEval(sq);
+        return MainEvaluator.QueenEval(sq);
     default:
         ADD_FAILURE() << "no piece on square " << sq;
         return 0;
@@ -31,7 +31,7 @@ int EvaluatorOf(int sq) {
 
 // Every square is held by the enemy with more pieces than any piece can match.
 void FloodControl(int side) {
-    for (uint16_t& word : AttackMap[side])
+    for (uint16_t& word : MainEvaluator.AttackMap[side])
         word = 9 | AttackQueen;
 }
 
@@ -77,11 +77,11 @@ TEST_P(PieceFullTest, ScoresPlacementMobilityAndKingUnits) {
         const Twin t = TwinOf(c.fen, c.sq, us);
         Prepare(t.fen);
         EXPECT_EQ(EvaluatorOf(t.sq), c.score);
-        EXPECT_EQ(MobilityScore[us], c.mobility);
-        EXPECT_EQ(SafeSquares[t.sq], c.safeSquares);
-        EXPECT_EQ(KingAttackUnits[us ^ 1], c.enemyKingUnits);
-        EXPECT_EQ(TacticsScore[us], 0);
-        EXPECT_EQ(HangingPieceCount[us], 0);
+        EXPECT_EQ(MainEvaluator.MobilityScore[us], c.mobility);
+        EXPECT_EQ(MainEvaluator.SafeSquares[t.sq], c.safeSquares);
+        EXPECT_EQ(MainEvaluator.KingAttackUnits[us ^ 1], c.enemyKingUnits);
+        EXPECT_EQ(MainEvaluator.TacticsScore[us], 0);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[us], 0);
     }
 }
 
@@ -105,9 +105,9 @@ TEST_F(PieceTest, OutpostLooksTwoSquaresAheadExceptOnOneRankFourSquarePerColour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
         Prepare(c.fen);
-        EXPECT_EQ(KnightEval(c.sq), c.whiteScore);
+        EXPECT_EQ(MainEvaluator.KnightEval(c.sq), c.whiteScore);
         Prepare(FlipFen(c.fen));
-        EXPECT_EQ(KnightEval(c.sq ^ 56), c.blackScore);
+        EXPECT_EQ(MainEvaluator.KnightEval(c.sq ^ 56), c.blackScore);
     }
 }
 
@@ -147,8 +147,8 @@ TEST_P(TrappedPieceTest, CountsAsHangingWithoutASafeMove) {
         if (c.flood)
             FloodControl(us ^ 1);
         EvaluatorOf(t.sq);
-        EXPECT_EQ(TacticsScore[us], c.tactics);
-        EXPECT_EQ(HangingPieceCount[us], c.hanging);
+        EXPECT_EQ(MainEvaluator.TacticsScore[us], c.tactics);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[us], c.hanging);
     }
 }
 
@@ -165,13 +165,13 @@ TEST_F(PieceTest, RooksOnTheOpenFileOfTheKing) {
         Prepare(us == White ? fen : FlipFen(fen));
         const int front = us == White ? E2 : E7;
         const int back = us == White ? E1 : E8;
-        EXPECT_EQ(RookEval(front), 22);
-        EXPECT_EQ(RookFile[us], 4);
-        EXPECT_EQ(FileBattery[us], 0);
-        EXPECT_EQ(RookEval(back), 35);
-        EXPECT_EQ(FileBattery[us], 1);
-        EXPECT_EQ(KingAttackUnits[us ^ 1], 6);
-        EXPECT_EQ(MobilityScore[us], 18 + 1);
+        EXPECT_EQ(MainEvaluator.RookEval(front), 22);
+        EXPECT_EQ(MainEvaluator.RookFile[us], 4);
+        EXPECT_EQ(MainEvaluator.FileBattery[us], 0);
+        EXPECT_EQ(MainEvaluator.RookEval(back), 35);
+        EXPECT_EQ(MainEvaluator.FileBattery[us], 1);
+        EXPECT_EQ(MainEvaluator.KingAttackUnits[us ^ 1], 6);
+        EXPECT_EQ(MainEvaluator.MobilityScore[us], 18 + 1);
     }
 }
 
@@ -183,10 +183,10 @@ TEST_F(PieceTest, PieceWalkRunsFromTheLastListEntry) {
     for (int us = White; us <= Black; ++us) {
         SCOPED_TRACE(us == White ? "white" : "black twin");
         Prepare(us == White ? fen : FlipFen(fen));
-        EvaluatePieces(us);
-        EXPECT_EQ(PieceScore[us], 22 + 35);
-        EXPECT_EQ(TacticsScore[us], 0);
-        EXPECT_EQ(FileBattery[us], 1);
+        MainEvaluator.EvaluatePieces(us);
+        EXPECT_EQ(MainEvaluator.PieceScore[us], 22 + 35);
+        EXPECT_EQ(MainEvaluator.TacticsScore[us], 0);
+        EXPECT_EQ(MainEvaluator.FileBattery[us], 1);
     }
 }
 
@@ -210,11 +210,11 @@ TEST_F(PieceTest, HeavyPiecesOnTheSeventh) {
             if (c.alone >= 0) {
                 EXPECT_EQ(alone, c.alone);
             }
-            EXPECT_EQ(HeavyOnSeventh[us], 1);
+            EXPECT_EQ(MainEvaluator.HeavyOnSeventh[us], 1);
             ClearTermOutputs();
-            HeavyOnSeventh[us] = 1;
+            MainEvaluator.HeavyOnSeventh[us] = 1;
             EXPECT_EQ(EvaluatorOf(t.sq), alone + 40);
-            EXPECT_EQ(HeavyOnSeventh[us], 2);
+            EXPECT_EQ(MainEvaluator.HeavyOnSeventh[us], 2);
         }
     }
 }
@@ -237,8 +237,8 @@ TEST_F(PieceTest, KnightCheckFromASafeSquareIsNoted) {
             SCOPED_TRACE(std::string(c.fen) + (us == White ? "" : ", black twin"));
             const Twin t = TwinOf(c.fen, E4, us);
             Prepare(t.fen);
-            KnightEval(t.sq);
-            EXPECT_EQ(SafeKnightCheck[us ^ 1], c.check ? 1 : 0);
+            MainEvaluator.KnightEval(t.sq);
+            EXPECT_EQ(MainEvaluator.SafeKnightCheck[us ^ 1], c.check ? 1 : 0);
         }
     }
 }
@@ -261,12 +261,12 @@ TEST_F(PieceTest, QueenNotesItsBatteries) {
             SCOPED_TRACE(std::string(c.fen) + (us == White ? "" : ", black twin"));
             const Twin t = TwinOf(c.fen, c.queen, us);
             Prepare(t.fen);
-            QueenEval(t.sq);
-            EXPECT_EQ(FileBattery[us], c.fileBattery);
-            EXPECT_EQ(QueenLeadsBattery[us], c.queenLeads);
+            MainEvaluator.QueenEval(t.sq);
+            EXPECT_EQ(MainEvaluator.FileBattery[us], c.fileBattery);
+            EXPECT_EQ(MainEvaluator.QueenLeadsBattery[us], c.queenLeads);
             const int bishop =
                 c.bishopSquare < 0 || us == White ? c.bishopSquare : c.bishopSquare ^ 56;
-            EXPECT_EQ(QueenBishopBattery[us], bishop);
+            EXPECT_EQ(MainEvaluator.QueenBishopBattery[us], bishop);
         }
     }
 }
@@ -298,8 +298,8 @@ TEST_P(PinPenaltyTest, DependsOnWhatThePinnedPieceShields) {
         SCOPED_TRACE(us == White ? "white" : "black twin");
         const Twin t = TwinOf(c.fen, c.sq, us);
         Prepare(t.fen);
-        EXPECT_EQ(PinPenalty(t.sq), c.penalty);
-        EXPECT_EQ(HangingPieceCount[us], c.hanging);
+        EXPECT_EQ(MainEvaluator.PinPenalty(t.sq), c.penalty);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[us], c.hanging);
     }
 }
 
@@ -344,10 +344,10 @@ TEST_P(PieceSafetyTest, WeighsAttackersAgainstDefenders) {
         const Twin t = TwinOf(c.fen, c.sq, us);
         Prepare(t.fen);
         EvaluatorOf(t.sq);  // writes the safe squares the test reads
-        const int hangingBefore = HangingPieceCount[us];
-        EXPECT_EQ(PieceSafety(t.sq, MainPosition.Board[t.sq]), c.result);
-        EXPECT_EQ(HangingPieceCount[us] - hangingBefore, c.hanging);
-        EXPECT_EQ(QueenThreatened[us], c.queenThreatened);
+        const int hangingBefore = MainEvaluator.HangingPieceCount[us];
+        EXPECT_EQ(MainEvaluator.PieceSafety(t.sq, MainPosition.Board[t.sq]), c.result);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[us] - hangingBefore, c.hanging);
+        EXPECT_EQ(MainEvaluator.QueenThreatened[us], c.queenThreatened);
     }
 }
 
@@ -361,11 +361,11 @@ TEST_F(PieceTest, HangingPieceWithoutSafeMoveCountsTwice) {
         const Twin t = TwinOf("4k2q/8/4p3/3N4/4P3/8/8/3QK3 w - - 0 1", D5, us);
         Prepare(t.fen);
         FloodControl(us ^ 1);
-        KnightEval(t.sq);
-        ASSERT_EQ(SafeSquares[t.sq], 0);
-        HangingPieceCount[us] = 0;
-        PieceSafety(t.sq, Knight);
-        EXPECT_EQ(HangingPieceCount[us], 2);
+        MainEvaluator.KnightEval(t.sq);
+        ASSERT_EQ(MainEvaluator.SafeSquares[t.sq], 0);
+        MainEvaluator.HangingPieceCount[us] = 0;
+        MainEvaluator.PieceSafety(t.sq, Knight);
+        EXPECT_EQ(MainEvaluator.HangingPieceCount[us], 2);
     }
 }
 

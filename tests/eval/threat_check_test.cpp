@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "eval/attackmap.h"
+#include "eval/eval.h"
 #include "eval/eval_fixture.h"
-#include "eval/evaluate.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace tarvix {
 namespace {
@@ -36,9 +36,9 @@ class ThreatCheckTest : public EvalTest, public testing::WithParamInterface<Thre
 TEST_P(ThreatCheckTest, FindsWhatCanBeWon) {
     const ThreatCase& c = GetParam();
     Load(c.fen);
-    EXPECT_EQ(ThreatCheck(White, c.gap), c.expected);
+    EXPECT_EQ(MainEvaluator.ThreatCheck(White, c.gap), c.expected);
     Load(FlipFen(c.fen));
-    EXPECT_EQ(ThreatCheck(Black, c.gap), c.expected) << "colour-flipped twin";
+    EXPECT_EQ(MainEvaluator.ThreatCheck(Black, c.gap), c.expected) << "colour-flipped twin";
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, ThreatCheckTest, testing::ValuesIn(ThreatCases),
@@ -58,8 +58,9 @@ TEST_F(FrontPawnTest, IsTheMostAdvancedPawnOfTheFile) {
         {White, 4, E4}, {White, 2, C3}, {Black, 4, E5}, {Black, 6, G6}, {Black, 0, A5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FrontPawnSquare(c.side, c.file), c.square) << c.side << " file " << c.file;
-        EXPECT_EQ(FrontPawnRank(c.side, c.file), RankOf(c.square));
+        EXPECT_EQ(MainEvaluator.FrontPawnSquare(c.side, c.file), c.square)
+            << c.side << " file " << c.file;
+        EXPECT_EQ(MainEvaluator.FrontPawnRank(c.side, c.file), RankOf(c.square));
     }
 }
 

@@ -8,8 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/shell.h"
@@ -36,7 +37,7 @@ void PrepareEngine(bool poll) {
     if (EngineReady != 0)
         ResizeHashTables();  // a size left by the last input goes back to the smallest
     Require(EnsureEngineReady(), "engine tables");
-    ClearPawnTable();
+    MainEvaluator.ClearPawnTable();
     NewGame();
     QuitFlag = 0;
     PollStandardInput = poll ? 1 : 0;

@@ -186,7 +186,7 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     ElapsedTime = 500;
     OnePly = 3;
     RecaptureExtension = 0;
-    Phase = 3;
+    MainEvaluator.Phase = 3;
     RootPhase = 4;
     GameOver = 1;
     PonderMove = 100;
@@ -205,7 +205,7 @@ TEST(NewGame, ResetsTheGameAndSearchState) {
     EXPECT_EQ(ElapsedTime, 0);
     EXPECT_EQ(OnePly, 4);
     EXPECT_EQ(RecaptureExtension, 4);
-    EXPECT_EQ(Phase, 0xFF);
+    EXPECT_EQ(MainEvaluator.Phase, 0xFF);
     EXPECT_EQ(RootPhase, 0xFF);
     EXPECT_EQ(GameOver, 0);
     EXPECT_EQ(PonderMove, 0);

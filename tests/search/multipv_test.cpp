@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "eval/caches.h"
 #include "eval/eval.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
@@ -68,8 +67,8 @@ class MultiPvTest : public WholeSearchTest {
         if (!LoadFen(fen))
             return "(set-up failed)";
         ClearTransTable();
-        ClearPawnTable();
-        ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        MainEvaluator.ClearScoreTable();
         MultiPV = multiPv;
         MultiPVExact = exact;
         GoMode = 4;
@@ -289,8 +288,8 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     if (!LoadFen(fen))
         return NoScore;
     ClearTransTable();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
     const int side = MainPosition.SideToMove, opp = side ^ 1;
     std::memset(MainThread.PlyFlags, 0, sizeof MainThread.PlyFlags);
     std::memset(MainThread.PlyExtension, 0, sizeof MainThread.PlyExtension);
@@ -305,11 +304,11 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     MainThread.MaxPly = 49;
     RootSide = static_cast<uint8_t>(side);
     MainThread.MaterialCensus();
-    RootPhase = Phase;
+    RootPhase = MainEvaluator.Phase;
     RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
     RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
     MainThread.MaterialAtPly[0] = MainThread.MaterialAtPly[1] =
-        static_cast<int16_t>(Evaluate(side, -64, -9999, 9999));
+        static_cast<int16_t>(MainEvaluator.Evaluate(side, -64, -9999, 9999));
     MainThread.NodeCount = 0;
     MainThread.NextPollNodes = 100000000;
     MainPosition.PlyMoveStart[1] = MainPosition.PlyMoveStart[2] = 0;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -202,8 +202,8 @@ SearchResult SearchFromClearedState(const char* fen, int maxDepth = 4) {
     if (!LoadFen(fen))
         return result;
     ClearTransTable();
-    ClearPawnTable();
-    ClearScoreTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
     GoMode = 4;
     TimeControlOn = 0;
     MaxDepth = static_cast<int8_t>(maxDepth);  // the requested depth minus 4

@@ -62,9 +62,10 @@ TEST_F(HashTablesTest, SizesTablesFromTheMegabyteLadder) {
         HashMegabytes = c.megabytes;
         ASSERT_EQ(AllocateHashTables(), 0) << c.megabytes;
         EXPECT_EQ(TransMask, c.transMask) << c.megabytes;
-        EXPECT_EQ(ScoreTableSize, c.scoreEntries) << c.megabytes;
+        EXPECT_EQ(MainEvaluator.ScoreTableSize, c.scoreEntries) << c.megabytes;
         EXPECT_EQ(HashMegabytes, c.megabytes);
-        EXPECT_TRUE(TransTable[0] != nullptr && TransTable[1] != nullptr && ScoreTable != nullptr);
+        EXPECT_TRUE(TransTable[0] != nullptr && TransTable[1] != nullptr
+                    && MainEvaluator.ScoreTable != nullptr);
         FreeHashTables();
     }
 }
@@ -83,9 +84,9 @@ TEST_F(HashTablesTest, ReadyEngineIsResizedAtOnce) {
     SetOption("Hash", "200");
     EXPECT_EQ(HashMegabytes, 205);
     EXPECT_EQ(TransMask, 0x7FFFFFu);
-    EXPECT_EQ(ScoreTableSize, 1703936u);
+    EXPECT_EQ(MainEvaluator.ScoreTableSize, 1703936u);
     EXPECT_EQ(LoadTrans(TransTable[1][TransMask]).depth, EmptyDepth);  // cleared
-    EXPECT_EQ(ScoreTable[ScoreTableSize - 1].keyByte, 255);
+    EXPECT_EQ(MainEvaluator.ScoreTable[MainEvaluator.ScoreTableSize - 1].keyByte, 255);
 }
 
 TEST_F(HashTablesTest, NotReadyEngineOnlyStoresTheSize) {
@@ -141,7 +142,7 @@ TEST_F(HashTablesTest, StepsDownWhenMemoryRunsOut) {
         } else {
             EXPECT_EQ(code, 0) << c.name;
             EXPECT_EQ(TransMask, c.transMask) << c.name;
-            EXPECT_EQ(ScoreTableSize, c.scoreEntries) << c.name;
+            EXPECT_EQ(MainEvaluator.ScoreTableSize, c.scoreEntries) << c.name;
         }
         FreeHashTables();
         EXPECT_EQ(LiveArrayBlocks(), liveBefore) << c.name << ": tables leaked on a retry";
@@ -158,12 +159,13 @@ TEST_F(HashTablesTest, FailedResizeLeavesUsableTables) {
     }
     EXPECT_EQ(HashMegabytes, 0);
     EXPECT_EQ(TransMask, 1u);
-    EXPECT_EQ(ScoreTableSize, 1u);
-    ASSERT_TRUE(TransTable[0] != nullptr && TransTable[1] != nullptr && ScoreTable != nullptr);
+    EXPECT_EQ(MainEvaluator.ScoreTableSize, 1u);
+    ASSERT_TRUE(TransTable[0] != nullptr && TransTable[1] != nullptr
+                && MainEvaluator.ScoreTable != nullptr);
     for (int side : {0, 1})
         StoreTrans(TransTable[side][TransMask],
                    TransEntry{0, 1, 0, 0, 0, 0});  // writable, not freed
-    ScoreTable[0].score = 1;
+    MainEvaluator.ScoreTable[0].score = 1;
     SetOption("Clear", "");
     EXPECT_EQ(LoadTrans(TransTable[0][TransMask]).move, 0);
 

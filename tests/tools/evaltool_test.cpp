@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "eval/caches.h"
+#include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "support/engine_process.h"
 
 namespace tarvix {
@@ -74,9 +75,10 @@ TEST_F(EvalToolTest, TotalIsTheEnginesEvaluationAndRowsAddUp) {
         EXPECT_EQ(sum, *total) << run.out;
 
         Load(fen);
-        ClearScoreTable();
-        ClearPawnTable();
-        EXPECT_EQ(Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999), *total)
+        MainEvaluator.ClearScoreTable();
+        MainEvaluator.ClearPawnTable();
+        EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
+                  *total)
             << run.out;
     }
 }
