@@ -244,7 +244,7 @@ void Position::Make(int side, const MoveEntry& entry) {
         PositionLock ^= LockPart(side, promoted, to) ^ LockPart(side, Pawn, from);
         SquareMoveCount[from] += 1;
     }
-    assert(PositionIsConsistent());
+    assert(IsConsistent());
 }
 
 void Position::Unmake(int side, const MoveEntry& entry) {
@@ -323,7 +323,15 @@ void Position::Unmake(int side, const MoveEntry& entry) {
     PositionLock = r.lock;
     PawnKey = r.pawnKey;
     EpSquare = r.epSquare;
-    assert(PositionIsConsistent());
+    assert(IsConsistent());
+}
+
+bool Position::MakeLegal(int side, const MoveEntry& move) {
+    Make(side, move);
+    if (!InCheck(side))
+        return true;
+    Unmake(side, move);
+    return false;
 }
 
 void Position::MakeNullMove() {

@@ -12,15 +12,14 @@ uint64_t Position::Perft(int side, int depth) {
     uint64_t nodes = 0;
     for (int i = first; i < last; ++i) {
         const MoveEntry move = MoveStack[i];
-        Make(side, move);
-        if (!InCheck(side)) {
-            if (depth == 1) {
-                nodes += 1;
-            } else {
-                ++Ply;
-                nodes += Perft(side ^ 1, depth - 1);
-                --Ply;
-            }
+        if (!MakeLegal(side, move))
+            continue;
+        if (depth == 1) {
+            nodes += 1;
+        } else {
+            ++Ply;
+            nodes += Perft(side ^ 1, depth - 1);
+            --Ply;
         }
         Unmake(side, move);
     }

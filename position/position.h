@@ -162,6 +162,9 @@ struct Position {
     void MakeNullMove();
     void UnmakeNullMove();
     bool Castle(int side, int kingFrom, int kingTo, CastleMode mode);
+    // Plays move for side and keeps it when it leaves side's king safe; otherwise takes it back
+    // and returns false.
+    bool MakeLegal(int side, const MoveEntry& move);
 
     // Move generation (movegen.cpp): each appends the side's moves at the current ply.
     void GenerateMoves(int side, const MoveOrderHints& hints);

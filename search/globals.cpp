@@ -9,6 +9,8 @@ Evaluator& MainEvaluator = MainThread.eval;
 TransCell* TransTable[2] = {nullptr, nullptr};
 uint32_t TransMask = 0x1FFFF;
 std::atomic<uint32_t> TransUsed = 0;
+
+std::atomic<uint8_t> StopFlag = 0;
 uint8_t TransAge = 0;
 
 uint8_t RootSide;

@@ -21,6 +21,13 @@ int32_t* SearchThread::HistoryOf(int side) {
     return side == White ? HistoryWhite : HistoryBlack;
 }
 
+bool SearchThread::MakeLegal(int side, int index, int32_t illegalScore) {
+    if (pos.MakeLegal(side, pos.MoveStack[index]))
+        return true;
+    pos.MoveStack[index].score = illegalScore;
+    return false;
+}
+
 void SearchThread::PickBest(int i, int last) {
     int best = i;
     for (int j = i + 1; j <= last; ++j)

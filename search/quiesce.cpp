@@ -34,11 +34,8 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
     const int p = pos.Ply;
 
     if (mode != EnterFromSearch) {
-        if (NodeCount > NextPollNodes) {
-            PollInput(1);
-            if (ClockCheck(true) || StopFlag)
-                return 0;
-        }
+        if (NodeCount > NextPollNodes && Checkpoint(true))
+            return 0;
         CheckExtensions[p] = CheckExtensions[p - 2];
         DoubleReduced[p] = DoubleReduced[p - 2];
         MultiCutTried[p] = 0;
@@ -107,13 +104,9 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
         const MoveEntry move = pos.MoveStack[i];
-        pos.Make(side, move);
         NodeCount += 1;
-        if (pos.InCheck(side)) {
-            pos.MoveStack[i].score = p - MateScore;
-            pos.Unmake(side, move);
+        if (!MakeLegal(side, i, p - MateScore))
             continue;
-        }
         pos.Ply = static_cast<int8_t>(p + 1);
         const bool givesCheck = pos.InCheck(o);
         PlyFlags[p + 1] = givesCheck ? PlyInCheck : 0;
@@ -134,7 +127,7 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
         pos.MoveStack[i].score = v;
         pos.Ply = static_cast<int8_t>(p);
         pos.Unmake(side, move);
-        if (StopFlag)
+        if (Stopped())
             return 0;
         searched = true;
         if (v > best) {

@@ -144,11 +144,8 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
     const int o = side ^ 1;
     const int p = pos.Ply;
 
-    if (NodeCount > NextPollNodes) {
-        PollInput(1);
-        if (ClockCheck(false) || StopFlag)
-            return 0;
-    }
+    if (NodeCount > NextPollNodes && Checkpoint(false))
+        return 0;
     PlyExtension[p] = 0;
     MultiCutTried[p] = 0;
     if (DrawByRule())
@@ -226,7 +223,7 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
             && eval.Evaluate(side, -1, alpha, beta) >= beta) {
             int v = NullMoveSearch(side, p, depth, beta);
             if (v >= beta) {
-                if (StopFlag)
+                if (Stopped())
                     return 0;
                 NullMoveStore(side, depth, v);
                 return v;
@@ -263,20 +260,16 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
                     cuts += 1;  // the hash move counts without a search
                     continue;
                 }
-                pos.Make(side, move);
                 NodeCount += 1;
-                if (pos.InCheck(side)) {
-                    pos.MoveStack[i].score = IllegalMoveScore;
-                    pos.Unmake(side, move);
+                if (!MakeLegal(side, i, IllegalMoveScore))
                     continue;
-                }
                 EnterChild(side, p, move);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] + 2 * OnePly);
                 int v = -Search(o, depth - 3 * OnePly, -beta, 1 - beta);
                 pos.Ply = static_cast<int8_t>(p);
                 DoubleReduced[p] = static_cast<int16_t>(DoubleReduced[p] - 2 * OnePly);
                 pos.Unmake(side, move);
-                if (StopFlag)
+                if (Stopped())
                     return 0;
                 if (v >= beta) {
                     if (cuts > 0)
@@ -297,12 +290,8 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
         PickBest(i, end - 1);
         const MoveEntry move = pos.MoveStack[i];
         NodeCount += 1;
-        pos.Make(side, move);
-        if (pos.InCheck(side)) {
-            pos.MoveStack[i].score = IllegalMoveScore;
-            pos.Unmake(side, move);
+        if (!MakeLegal(side, i, IllegalMoveScore))
             continue;
-        }
         const bool givesCheck = EnterChild(side, p, move);
         const int flags = move.flags;
         int v;
@@ -370,7 +359,7 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
                 pos.Ply = static_cast<int8_t>(p);
                 PlyExtension[p] -= 1;
                 pos.Unmake(side, move);
-                if (StopFlag)
+                if (Stopped())
                     return 0;
             }
         }
@@ -392,18 +381,14 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
                 else if (pos.MoveStack[j].score < t)
                     continue;
                 const MoveEntry other = pos.MoveStack[j];
-                pos.Make(side, other);
                 NodeCount += 1;
-                if (pos.InCheck(side)) {
-                    pos.MoveStack[j].score = p - MateScore;
-                    pos.Unmake(side, other);
+                if (!MakeLegal(side, j, p - MateScore))
                     continue;
-                }
                 EnterChild(side, p, other);
                 int w = -Search(o, depth - 4 * OnePly, -t - 1, -t);
                 pos.Ply = static_cast<int8_t>(p);
                 pos.Unmake(side, other);
-                if (StopFlag)
+                if (Stopped())
                     return 0;
                 if (w >= t + 1)
                     singular = false;
@@ -418,7 +403,7 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
             }
         }
 
-        if (StopFlag)
+        if (Stopped())
             return 0;
         if (v > best) {
             if (v > alpha) {

@@ -31,9 +31,14 @@ struct TransCell {
 };
 static_assert(sizeof(TransCell) == sizeof(TransEntry));
 
-extern TransCell* TransTable[2];         // one table per side to move
-extern uint32_t TransMask;               // entries per table minus one
-extern std::atomic<uint32_t> TransUsed;  // entries filled since the last clearing
+extern TransCell* TransTable[2];  // one table per side to move
+extern uint32_t TransMask;        // entries per table minus one
+extern std::atomic<uint32_t> TransUsed;
+
+// Set when the search is to unwind, by the clock, a limit or the interface.
+extern std::atomic<uint8_t> StopFlag;
+// Set while helper searchers are to unwind (threads.cpp).
+extern std::atomic<uint8_t> HelpersStop;  // entries filled since the last clearing
 extern uint8_t TransAge;
 
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
@@ -155,6 +160,23 @@ struct SearchThread {
     // The evaluator of this searcher's position, with its caches.
     Evaluator eval;
 
+    // A helper searches beside the main searcher; it publishes its counters for the reports
+    // and unwinds when the main searcher stops it too.
+    bool IsHelper = false;
+    std::atomic<uint32_t> PublishedNodes = 0;
+    std::atomic<uint32_t> PublishedTbHits = 0;
+    uint32_t PendingFills = 0;  // table entries filled and not yet added to TransUsed
+
+    // Whether the search is to unwind: every search returns 0 from then on.
+    bool Stopped() const {
+        return (StopFlag.load(std::memory_order_relaxed)
+                | HelpersStop.load(std::memory_order_relaxed))
+               != 0;
+    }
+    // The periodic look at the input, the clock and the limits, when NodeCount has passed
+    // NextPollNodes; returns true when the search is to unwind.
+    bool Checkpoint(bool quiescence);
+
     // What the generators order the side's moves by at the current ply.
     MoveOrderHints OrderHints(int side) const {
         return {HashMove, Killer1[pos.Ply], Killer2[pos.Ply],
@@ -168,6 +190,9 @@ struct SearchThread {
 
     // The think driver (think.cpp): root set-up, iterative deepening and the final reply.
     void Think();
+    // A helper's iterative deepening over the root it was handed (threads.cpp).
+    void CopyRootFrom(const SearchThread& main);
+    void HelperThink(int helperIndex);
     int RaisedBound(int alpha);
     void MaterialCensus();
     void ExtractPv(int side, int k);
@@ -210,6 +235,10 @@ struct SearchThread {
     void TransStore(int side, int from, int to, int depth, int score);
     void NullMoveStore(int side, int depth, int score);
 
+    // Plays the move-stack entry at index for side when it is legal; an illegal one is taken
+    // back and left with illegalScore, which orders it last or marks it for the caller.
+    bool MakeLegal(int side, int index, int32_t illegalScore);
+
   private:
     int LastShownRow();
     int32_t* HistoryOf(int side);
@@ -228,6 +257,7 @@ struct SearchThread {
     uint8_t CaptureTargetOf(const MoveEntry& move);
     int SearchRootMove(int depth, int alpha, int beta);
     void EnterRootChild(const MoveEntry& move);
+    void StartRootMove(const MoveEntry& move, int bound);
     void AcceptBestMove(const MoveEntry& move, int score);
     void Report(int score);
     bool AspirationSearch(int index, int depth);
@@ -242,6 +272,9 @@ struct SearchThread {
     void EndSearch();
     bool ClockNearlyGone();
     uint8_t ThreatFlags(int ply);
+    void HelperIteration();
+    void CountFill();
+    void PublishCounters();
 };
 
 // The engine's searcher, on MainPosition, and its evaluator.

@@ -14,6 +14,7 @@
 #include "search/multipv.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/timectl.h"
 #include "search/transtable.h"
 #include "shell/input.h"
@@ -79,6 +80,15 @@ void SearchThread::EnterRootChild(const MoveEntry& move) {
     PlyFlags[2] = pos.InCheck(Root.opp) ? PlyInCheck : 0;
 }
 
+// Counts and enters a root move of an iteration; the singular test measures against bound.
+void SearchThread::StartRootMove(const MoveEntry& move, int bound) {
+    NodeCount += 1;
+    EnterRootChild(move);
+    NominalDepth = static_cast<int16_t>(Iteration + 4);
+    SingularBoundOdd = static_cast<int16_t>(bound - 75);
+    SingularBoundEven = static_cast<int16_t>(-bound - 75);
+}
+
 void SearchThread::AcceptBestMove(const MoveEntry& move, int score) {
     Root.alpha = score;
     Root.bestScore = score;
@@ -98,7 +108,7 @@ bool SearchThread::AspirationSearch(int index, int depth) {
     MoveEntry& entry = pos.MoveStack[index];
     const int alpha = Root.alpha, beta = Root.beta;
     int r1 = SearchRootMove(depth, alpha, beta);
-    if (StopFlag) {
+    if (Stopped()) {
         entry.score = Root.previousScore;
         return false;
     }
@@ -109,7 +119,7 @@ bool SearchThread::AspirationSearch(int index, int depth) {
         Report(r1);
         UpdateElapsedTime();
         int r2 = SearchRootMove(depth, a2, beta);
-        if (StopFlag) {
+        if (Stopped()) {
             entry.score = static_cast<int32_t>(r1);
             return false;
         }
@@ -118,7 +128,7 @@ bool SearchThread::AspirationSearch(int index, int depth) {
             Report(r2);
             UpdateElapsedTime();
             int r3 = SearchRootMove(depth, -9999, beta);
-            if (StopFlag) {
+            if (Stopped()) {
                 entry.score = r2;
                 return false;
             }
@@ -128,7 +138,7 @@ bool SearchThread::AspirationSearch(int index, int depth) {
         int b2 = r1 + ResearchMargin > 9999 ? 9999 : r1 + ResearchMargin;
         Report(r1);
         int r2 = SearchRootMove(depth, alpha, b2);
-        if (StopFlag) {
+        if (Stopped()) {
             entry.score = r1;
             return false;
         }
@@ -136,7 +146,7 @@ bool SearchThread::AspirationSearch(int index, int depth) {
         if (r2 >= b2) {
             Report(r2);
             int r3 = SearchRootMove(depth, alpha, 9999);
-            if (StopFlag) {
+            if (Stopped()) {
                 entry.score = r2;
                 return false;
             }
@@ -193,10 +203,7 @@ void SearchThread::RunIteration() {
     int index = Root.first;
     while (index < Root.last) {
         const MoveEntry move = pos.MoveStack[index];
-        pos.Make(Root.side, move);
-        if (pos.InCheck(Root.side)) {
-            pos.MoveStack[index].score = pos.Ply - MateScore;
-            pos.Unmake(Root.side, move);
+        if (!MakeLegal(Root.side, index, pos.Ply - MateScore)) {
             ++visit;
             ++index;
             continue;
@@ -205,12 +212,7 @@ void SearchThread::RunIteration() {
         pos.FormatMove(move.from, move.to, move.flags);
         if (ElapsedTime > 100)
             PrintCurrMove(RootMoveNumber);
-        NodeCount += 1;
-        EnterRootChild(move);
-        NominalDepth = static_cast<int16_t>(Iteration + 4);
-        const int v = visit == 0 ? Root.previousScore : Root.alpha;
-        SingularBoundOdd = static_cast<int16_t>(v - 75);
-        SingularBoundEven = static_cast<int16_t>(-v - 75);
+        StartRootMove(move, visit == 0 ? Root.previousScore : Root.alpha);
 
         int next = index + 1;
         int searched = index;  // where the entry stands after its search
@@ -232,19 +234,19 @@ void SearchThread::RunIteration() {
             if (MultiPvMode()) {
                 const int lower = MultiPvLowerBound(alpha);
                 s = SearchRootMove(depth, lower, t + 1);
-                if (!StopFlag && MultiPvSearchAgain(alpha, s))
+                if (!Stopped() && MultiPvSearchAgain(alpha, s))
                     s = SearchRootMove(depth, lower, t + 1);
             } else {
                 s = SearchRootMove(depth, t, t + 1);
-                if (s > t && !(StopFlag && s == 0))
+                if (s > t && !(Stopped() && s == 0))
                     s = SearchRootMove(depth, t, t + RestartMargin);
             }
-            complete = !StopFlag;
+            complete = !Stopped();
             pos.MoveStack[index].score = s;
             // With several lines the score up to t is exact, so a move above alpha is better
             // already; keeping the old best would show the move played below a higher line.
             const int bar = MultiPvMode() ? alpha : t;
-            const bool better = s > bar && !(StopFlag && s == 0);
+            const bool better = s > bar && !(Stopped() && s == 0);
             if (better && Root.restartPending) {
                 restart = true;
                 pos.Unmake(Root.side, move);
@@ -290,7 +292,7 @@ void SearchThread::RunIteration() {
         }
         if (MultiPvMode() && complete && visit != 0)
             BubbleRootMove(searched, Root.first);
-        if (Iteration > 3 && StopFlag && TimeControlOn == 1)
+        if (Iteration > 3 && Stopped() && TimeControlOn == 1)
             break;
         ++visit;
         index = next;
@@ -303,7 +305,7 @@ int SearchThread::EndOfIteration() {
         StopFlag = 1;
     const int best = FindRootEntry(PvLine[1]);
     UpdateElapsedTime();
-    if (!StopFlag
+    if (!Stopped()
         && (AbortFlag || Iteration >= MaxDepth
             || (pos.MoveStack[best].score > MateBound && TimeControlOn == 1)))
         StopFlag = 1;
@@ -487,9 +489,7 @@ void SearchThread::ExtractLine(int side, int k, int16_t* line, int16_t* flags, u
         if (Move16(candidate.from, candidate.to) != move)
             continue;
         flags[k] = static_cast<int16_t>(candidate.flags);
-        pos.Make(side, candidate);
-        if (pos.InCheck(side)) {
-            pos.Unmake(side, candidate);
+        if (!pos.MakeLegal(side, candidate)) {
             line[k] = flags[k] = 0;
             return;
         }
@@ -570,12 +570,8 @@ void SearchThread::Think() {
         const MoveEntry move = entry;
         Root.attackCount[move.to] += 1;
         CaptureTarget[1] = CaptureTargetOf(move);
-        pos.Make(side, move);
-        if (pos.InCheck(side)) {
-            entry.score = pos.Ply - MateScore;
-            pos.Unmake(side, move);
+        if (!MakeLegal(side, i, pos.Ply - MateScore))
             continue;
-        }
         LegalRootMoves += 1;
         if (useBook && ProbeBook(side, move.from, move.to))
             bookHit = true;
@@ -598,25 +594,21 @@ void SearchThread::Think() {
         CheckExtensions[1] = 1;
     }
 
-    if (!StopFlag) {
+    if (!Stopped()) {
         SortRootMoves();
         Iteration = 1;
         int best = NoScore;
         for (int i = Root.first; i < Root.last; ++i) {
             MoveEntry& entry = pos.MoveStack[i];
             const MoveEntry move = entry;
-            pos.Make(side, move);
-            if (pos.InCheck(side)) {
-                entry.score = pos.Ply - MateScore;
-                pos.Unmake(side, move);
+            if (!MakeLegal(side, i, pos.Ply - MateScore))
                 continue;
-            }
             NodeCount += 1;
             NominalDepth = static_cast<int16_t>(Iteration + 4);
             EnterRootChild(move);
             SingularBoundOdd = SingularBoundEven = -MateBound;
             int s = SearchRootMove(0, best <= -9999 ? -9999 : best, 9999);
-            if (StopFlag) {
+            if (Stopped()) {
                 // A cut search has no score: this move and those after it are not compared. With
                 // no move searched completely, the one cut is played, scored by the evaluation.
                 pos.Unmake(side, move);
@@ -639,7 +631,7 @@ void SearchThread::Think() {
             if (PlyFlags[2] & PlyInCheck)
                 entry.flags |= MoveFlagCheck;
         }
-        if (StopFlag) {
+        if (Stopped()) {
             // The searched moves keep their scores; the best of them is the answer.
             EndSearch();
             return;
@@ -671,10 +663,11 @@ void SearchThread::Think() {
         }
         Root.previousScore = best;
 
-        while (!StopFlag && Iteration < MaxIterations) {
+        StartHelpers(*this);
+        while (!Stopped() && Iteration < MaxIterations) {
             RunIteration();
             const int bestIndex = EndOfIteration();
-            if (StopFlag)
+            if (Stopped())
                 break;
             const int score = pos.MoveStack[bestIndex].score;
             Root.alpha = score - AspirationMargin;
@@ -683,6 +676,7 @@ void SearchThread::Think() {
             Root.previousScore = score;
             Root.bestScore = NoScore;
         }
+        StopHelpers();
     }
     EndSearch();
 }

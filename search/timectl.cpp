@@ -4,11 +4,16 @@
 
 #include "platform/platform.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "shell/input.h"
 #include "shell/shell.h"
 
 namespace tarvix {
 
 namespace {
+
+// Nodes a helper searches between two looks at the stop flags.
+constexpr uint32_t HelperPollInterval = 1024;
 
 constexpr int ShortAllotment = 100;  // centiseconds per move below which the clock is polled often
 
@@ -142,9 +147,21 @@ void UpdateElapsedTime() {
     ElapsedTime = elapsed < 0 ? 0 : elapsed;
 }
 
+bool SearchThread::Checkpoint(bool quiescence) {
+    if (IsHelper) {
+        // Helpers leave the input and the clock to the main searcher: they publish what they
+        // counted and look at the stop flags often, so that they unwind soon after a stop.
+        PublishCounters();
+        NextPollNodes = NodeCount + HelperPollInterval;
+        return Stopped();
+    }
+    PollInput(1);
+    return ClockCheck(quiescence) || Stopped();
+}
+
 bool SearchThread::ClockCheck(bool quiescence) {
-    // A node limit ends the search in any iteration, as "stop" does.
-    if (NodeLimit != 0 && NodeCount >= NodeLimit) {
+    // A node limit ends the search in any iteration, as "stop" does; it counts every thread.
+    if (NodeLimit != 0 && NodeCount + HelperNodes() >= NodeLimit) {
         StopFlag = 1;
         return true;
     }

@@ -47,6 +47,15 @@ void ResetTransAges() {
     }
 }
 
+void SearchThread::CountFill() {
+    // Helpers add their fills in batches: one counter written by every thread at every new
+    // entry would make them wait on each other.
+    if (IsHelper)
+        PendingFills += 1;
+    else
+        TransUsed += 1;
+}
+
 void SearchThread::TransStore(int side, int from, int to, int depth, int score) {
     TransCell& cell = TransSlot(side);
     TransEntry e = LoadTrans(cell);
@@ -61,7 +70,7 @@ void SearchThread::TransStore(int side, int from, int to, int depth, int score) 
             return;
     }
     if (e.depth == EmptyDepth)
-        TransUsed += 1;
+        CountFill();
     e.move = Move16(from, to);
     e.lock = pos.PositionLock;
     e.depth = static_cast<int16_t>(depth);
@@ -81,7 +90,7 @@ void SearchThread::NullMoveStore(int side, int depth, int score) {
     if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
         return;
     if (e.depth == EmptyDepth) {
-        TransUsed += 1;
+        CountFill();
         e.move = 0;
     } else if (e.lock != pos.PositionLock) {
         e.move = 0;  // a move stored earlier for the same position is kept

@@ -13,6 +13,7 @@ int16_t Contempt = 0;
 int16_t PruningEnhanced = 0;
 uint8_t CombinationsLevel = 1;
 int32_t MultiPVExact = 1;
+int32_t ThreadCount = 1;
 uint8_t BookMode = 1;
 int16_t KnowledgeOff = 0;
 uint8_t AggressiveStyle = 0;
@@ -37,7 +38,6 @@ int8_t MaxDepth = 50;
 uint32_t NodeLimit = 0;
 int32_t ElapsedTime = 0;
 
-uint8_t StopFlag = 0;
 uint8_t AbortFlag = 0;
 uint8_t QuitFlag = 0;
 uint8_t Pondering = 0;

@@ -16,6 +16,7 @@
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/transtable.h"
 #include "shell/shell.h"
 
@@ -200,6 +201,7 @@ void ResizeHashTables() {
 }
 
 void ReleaseEngine() {
+    ReleaseHelpers();
     FreeTable(RayNextSquare);
     FreeTable(RayNextDirection);
     FreeTable(MainThread.HistoryWhite);

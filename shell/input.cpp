@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "shell/shell.h"
 
 namespace tarvix {
@@ -180,10 +181,13 @@ void PollInput(int mode) {
     // With a stop under way nothing more is read; the input waits for the command loop.
     if (PollStandardInput != 0 && InputAvailable() != 0 && StopFlag == 0 && AbortFlag == 0)
         HandleSearchInput();
-    MainThread.NextPollNodes = MainThread.NodeCount + PollNodeInterval;
+    // Helpers count nodes too: the main searcher polls as often per node of them all.
+    const uint32_t others = HelperNodes();
+    MainThread.NextPollNodes = MainThread.NodeCount + PollNodeInterval / (HelperCount() + 1);
     // A node limit gets a poll of its own at the node that reaches it.
-    if (NodeLimit != 0 && MainThread.NextPollNodes >= NodeLimit)
-        MainThread.NextPollNodes = NodeLimit - 1;
+    if (NodeLimit != 0 && MainThread.NextPollNodes + others >= NodeLimit)
+        MainThread.NextPollNodes =
+            NodeLimit - 1 - (others < NodeLimit - 1 ? others : NodeLimit - 1);
 }
 
 }  // namespace tarvix

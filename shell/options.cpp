@@ -9,6 +9,7 @@
 #include "knowledge/learning.h"
 #include "platform/egtb.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/shell.h"
@@ -106,6 +107,7 @@ void ClearHash(int, const char*) {
         LoadLearning();
     MainEvaluator.ClearPawnTable();
     MainEvaluator.ClearScoreTable();
+    ClearHelperTables();
 }
 
 void SetLearning(int on, const char*) {
@@ -155,6 +157,7 @@ constexpr Option OptionTable[] = {
     Spin("MultiPV", 1, 1, 64, &MultiPV),
     Button("Clear Hash", ClearHash, ReadyFirst),
     Check("Ponder", true),
+    Spin("Threads", 1, 1, MaxThreads, &ThreadCount),
 };
 
 constexpr int FirstWordLength(const char* name) {

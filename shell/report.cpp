@@ -8,6 +8,7 @@
 
 #include "position/position.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "shell/shell.h"
 
 namespace tarvix {
@@ -28,7 +29,7 @@ ReportFields CurrentFields() {
     ReportFields f;
     f.depth = MainThread.Iteration + 4;
     f.selDepth = MainThread.SelDepth > f.depth ? MainThread.SelDepth : f.depth;
-    f.nodes = 2ULL * MainThread.NodeCount;
+    f.nodes = 2ULL * (MainThread.NodeCount + HelperNodes());
     f.nps = ElapsedTime > 0 ? f.nodes / static_cast<unsigned long long>(ElapsedTime) * 100 : 0;
     f.hashFull =
         static_cast<unsigned long long>(TransUsed.load()) * 1000 / (2ULL * (TransMask + 1ULL));
@@ -82,11 +83,12 @@ void PrintSearchInfo(int score) {
 
     // The fixed fields come first so that the variation is what gets cut.
     char text[ReportSize];
-    int length = std::snprintf(text, sizeof(text),
-                               "info depth %d seldepth %d time %ld nodes %llu nps %llu hashfull "
-                               "%llu tbhits %lu ",
-                               f.depth, f.selDepth, static_cast<long>(ElapsedTime) * 10, f.nodes,
-                               f.nps, f.hashFull, static_cast<unsigned long>(MainThread.TbHits));
+    int length =
+        std::snprintf(text, sizeof(text),
+                      "info depth %d seldepth %d time %ld nodes %llu nps %llu hashfull "
+                      "%llu tbhits %lu ",
+                      f.depth, f.selDepth, static_cast<long>(ElapsedTime) * 10, f.nodes, f.nps,
+                      f.hashFull, static_cast<unsigned long>(MainThread.TbHits + HelperTbHits()));
     char scoreText[32];
     FormatScore(score, scoreText, sizeof(scoreText));
     Append(text, length, ReportSize - 1, scoreText + 1);  // no blank after the fixed fields' one

@@ -31,6 +31,7 @@ extern char NalimovPath[NalimovPathSize];
 extern uint32_t NalimovCacheSize;  // bytes of the tablebase cache
 extern int32_t TbMaxPieces;        // men of the largest tables found, 0 when none
 extern int32_t MultiPV;
+extern int32_t ThreadCount;  // searchers, the main one included
 
 // Search limits filled by "go". Times are in centiseconds.
 extern uint8_t GoMode;  // 1 clock, 3 fixed time per move, 4 fixed depth, 5 moves to go, 7 infinite
@@ -47,7 +48,6 @@ constexpr uint32_t MaxNodeLimit = 0xF0000000;  // stays clear of the 32-bit node
 extern int32_t ElapsedTime;
 
 // Control flags, each 0 or 1.
-extern uint8_t StopFlag;   // the search unwinds
 extern uint8_t AbortFlag;  // "stop" or "quit" arrived and the search has not taken it over yet
 extern uint8_t QuitFlag;   // the program ends
 extern uint8_t Pondering;

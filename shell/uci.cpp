@@ -9,6 +9,7 @@
 #include "position/position.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/transtable.h"
 #include "shell/init.h"
 #include "shell/input.h"
@@ -175,6 +176,14 @@ void ParseGo(const char* line) {
 }
 
 void StartSearch() {
+    // The helpers are made (or ended) here, before the search, so that changing the option
+    // costs nothing and no search allocates.
+    if (!SetThreadCount(ThreadCount)) {
+        std::printf("info string not enough memory for %d threads: searching with 1\n",
+                    static_cast<int>(ThreadCount));
+        std::fflush(stdout);
+        ThreadCount = 1;
+    }
     MainThread.Think();
 }
 

@@ -118,7 +118,7 @@ class CheckedWalk {
         if (!failure_.empty())
             return;
         if (!MainPosition.IsConsistent())
-            Fail(when, "PositionIsConsistent() is false\n");
+            Fail(when, "IsConsistent() is false\n");
         PositionKeys keys = MainPosition.ComputeKeys();
         if (keys.key != MainPosition.PositionKey || keys.lock != MainPosition.PositionLock
             || keys.pawnKey != MainPosition.PawnKey)

@@ -116,8 +116,8 @@ std::string OptionSnapshot() {
            + std::to_string(AggressiveStyle) + " " + std::to_string(PawnStructureWeight) + " "
            + std::to_string(PassedPawnsWeight) + " " + std::to_string(KingSafetyWeight) + " "
            + std::to_string(MobilityWeight) + " " + std::to_string(PiecesWeight) + " "
-           + std::to_string(TacticsWeight) + " " + std::to_string(MultiPV) + " [" + NalimovPath
-           + "]";
+           + std::to_string(TacticsWeight) + " " + std::to_string(MultiPV) + " "
+           + std::to_string(ThreadCount) + " [" + NalimovPath + "]";
 }
 
 TEST_F(OptionsTest, UnhandledNamesChangeNothing) {
@@ -182,6 +182,7 @@ constexpr const char* ExpectedUciReply =
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name Clear Hash type button\n"
     "option name Ponder type check default true\n"
+    "option name Threads type spin default 1 min 1 max 256\n"
     "uciok\n";
 
 std::string UciReply() {
@@ -260,11 +261,11 @@ TEST_F(OptionsTest, AnnouncedDefaultsSentBackGiveTheStartUpValues) {
         HandleCommand(("setoption name " + o.name + " value " + value).c_str());
         EXPECT_EQ(OptionSnapshot(), defaults) << line;
     }
-    EXPECT_EQ(announced, 24);
+    EXPECT_EQ(announced, 25);
 }
 
 TEST_F(OptionsTest, DefaultsMatchTheAnnouncedOptions) {
-    EXPECT_EQ(OptionSnapshot(), "32 0 0 0 0 3 0 0 1 1 1 0 0 100 100 100 100 100 100 1 []");
+    EXPECT_EQ(OptionSnapshot(), "32 0 0 0 0 3 0 0 1 1 1 0 0 100 100 100 100 100 100 1 1 []");
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const std::vector<std::string> UciReply = {
     "option name MultiPV type spin default 1 min 1 max 64",
     "option name Clear Hash type button",
     "option name Ponder type check default true",
+    "option name Threads type spin default 1 min 1 max 256",
     "uciok",
 };
 
