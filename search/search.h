@@ -109,6 +109,8 @@ struct RootState {
 // The quiescence search's mode when Search hands over at the same node.
 constexpr int EnterFromSearch = 30;
 
+struct SearchNode;
+
 // One searcher: the position it walks, its per-ply stack, its ordering memories, its counters
 // and its root state. Depths are in OnePly units; a side is to move at Ply, whose PlyFlags the
 // caller has set. The searches return 0 once StopFlag is set.
@@ -240,6 +242,20 @@ struct SearchThread {
     bool MakeLegal(int side, int index, int32_t illegalScore);
 
   private:
+    // Search's steps (search.cpp), each on the locals of its node.
+    enum ThreatDecision : uint8_t { Undecided, ExtendThreat, SkipThreat };
+    bool EnterNode(SearchNode& n, int& score);
+    bool ProbeTablebases(const SearchNode& n, int& score);
+    bool ProbeTable(SearchNode& n, int& score);
+    bool TryNullMove(SearchNode& n, int& score);
+    bool TryStaticCut(const SearchNode& n, int& score);
+    bool TryMultiCut(SearchNode& n, int& score);
+    bool PrepareMoves(SearchNode& n, int& score);
+    int SearchMove(SearchNode& n, const MoveEntry& move, bool givesCheck, bool first,
+                   bool bareKing);
+    bool ThreatExtension(SearchNode& n, int index, ThreatDecision& decision, int& v);
+    bool SingularTest(SearchNode& n, int index, int& v);
+
     int LastShownRow();
     int32_t* HistoryOf(int side);
     int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score);
