@@ -21,12 +21,15 @@ uint8_t SearchThread::ThreatFlags(int ply) {
     return (PlyFlags[ply] & PlyThreat) ? TransThreat : 0;
 }
 
+// Clearing and ageing run between searches, when no searcher reads the table, so they write
+// the cells as plain memory.
 void ClearTransTable() {
+    constexpr TransCell Empty = EncodeTrans(TransEntry{0, 0, 0, EmptyDepth, 0, 1});
     for (auto* table : TransTable) {
         if (table == nullptr)
             continue;
         for (uint32_t i = 0; i <= TransMask; ++i)
-            StoreTrans(table[i], TransEntry{0, 0, 0, EmptyDepth, 0, 1});
+            table[i] = Empty;
     }
     TransUsed = 0;
 }
@@ -40,9 +43,11 @@ void ResetTransAges() {
         if (table == nullptr)
             continue;
         for (uint32_t i = 0; i <= TransMask; ++i) {
-            TransEntry e = LoadTrans(table[i]);
-            e.age = 0;
-            StoreTrans(table[i], e);
+            // The age is the top byte of the third word, which the first word's lock includes.
+            const uint32_t aged = table[i].words[2];
+            const uint32_t young = aged & 0x00FFFFFF;
+            table[i].words[0] ^= aged ^ young;
+            table[i].words[2] = young;
         }
     }
 }

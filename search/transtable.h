@@ -26,14 +26,20 @@ inline TransEntry LoadTrans(const TransCell& cell) {
                       static_cast<uint8_t>(w[2] >> 24)};
 }
 
-inline void StoreTrans(TransCell& cell, const TransEntry& e) {
+// The words a cell holds for an entry: the lock XOR-ed with the other two, which carry the
+// move and score, and the depth, flags and age.
+constexpr TransCell EncodeTrans(const TransEntry& e) {
     const uint32_t w1 =
         static_cast<uint16_t>(e.move) | static_cast<uint32_t>(static_cast<uint16_t>(e.score)) << 16;
     const uint32_t w2 = static_cast<uint16_t>(e.depth) | static_cast<uint32_t>(e.flags) << 16
                         | static_cast<uint32_t>(e.age) << 24;
-    const uint32_t w[3] = {e.lock ^ w1 ^ w2, w1, w2};
+    return TransCell{{e.lock ^ w1 ^ w2, w1, w2}};
+}
+
+inline void StoreTrans(TransCell& cell, const TransEntry& e) {
+    const TransCell encoded = EncodeTrans(e);
     for (int i = 0; i < 3; ++i)
-        std::atomic_ref<uint32_t>(cell.words[i]).store(w[i], std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(cell.words[i]).store(encoded.words[i], std::memory_order_relaxed);
 }
 
 inline TransCell& SearchThread::TransSlot(int side) {
