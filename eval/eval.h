@@ -113,6 +113,9 @@ class Evaluator {
     // Both sides' piece material at the last evaluation.
     int16_t TotalPieceMaterial = 0;
 
+    // A new game: nothing of the last game's phase stays.
+    void NewGame() { Phase = 0xFF; }
+
     // The score and pawn caches, allocated by InitEngine; each evaluator has its own.
     ScoreEntry* ScoreTable = nullptr;
     uint32_t ScoreTableSize = 100000;

@@ -122,6 +122,9 @@ void Position::SetStartPosition() {
 }
 
 void Position::NewGame() {
+    Ply = 1;
+    PlyMoveStart[0] = PlyMoveStart[1] = 0;
+    MoveStackTop = 0;
     EpSquare = 0;
     GameMoveCount = 0;
     LastIrreversible = 0;

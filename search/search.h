@@ -190,6 +190,11 @@ struct SearchThread {
     // The quiescence search (quiesce.cpp); mode EnterFromSearch when Search hands over.
     int Quiescence(int side, int qdepth, int alpha, int beta, int mode);
 
+    // A new game and a new search: what this searcher keeps from one search to the next is
+    // reset by the first, what it keeps within a search by the second (think.cpp).
+    void NewGame();
+    void NewSearch();
+
     // The think driver (think.cpp): root set-up, iterative deepening and the final reply.
     void Think();
     // A helper's iterative deepening over the root it was handed (threads.cpp).
@@ -292,6 +297,11 @@ struct SearchThread {
     void CountFill();
     void PublishCounters();
 };
+
+// A new game for the search: table ages, the game state and the main searcher's counters.
+void SearchNewGame();
+// Empties the transposition table and every searcher's evaluation caches.
+void ClearSearchTables();
 
 // The engine's searcher, on MainPosition, and its evaluator.
 extern SearchThread MainThread;

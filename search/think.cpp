@@ -510,11 +510,27 @@ void SearchThread::ExtractLine(int side, int k, int16_t* line, int16_t* flags, u
     line[k] = 0;
 }
 
-void SearchThread::Think() {
-    Root.side = pos.SideToMove;
-    Root.opp = Root.side ^ 1;
-    const int side = Root.side, opp = Root.opp;
+void SearchNewGame() {
+    TransAge = 0;
+    OnePly = 4;
+    RecaptureExtension = 4;
+    RootPhase = 0xFF;
+    GameOver = 0;
+    PonderMove = 0;
+    MainThread.NewGame();
+    ResetTransAges();
+}
 
+void SearchThread::NewGame() {
+    Iteration = 0;
+    NodeCount = 0;
+    HashMove = 0;
+    std::memset(Killer1, 0, sizeof(Killer1));
+    std::memset(Killer2, 0, sizeof(Killer2));
+    eval.NewGame();
+}
+
+void SearchThread::NewSearch() {
     ClearPerPlyTables();
     std::memset(Root.bestMoveByIteration, 0, sizeof(Root.bestMoveByIteration));
     std::memset(Root.attackCount, 0, sizeof(Root.attackCount));
@@ -529,11 +545,24 @@ void SearchThread::Think() {
     LegalRootMoves = 0;
     RootMoveNumber = 0;
     PonderMove = 0;
-    RootSide = static_cast<uint8_t>(side);
-    StartTick = TickCount() / 10;
+    Iteration = 0;
+    NodeCount = 0;
+    NextPollNodes = 0;
+    TbHits = 0;
+    SelDepth = 0;
+    ElapsedTime = 0;
     Root.stableBestMove = true;
     Root.restartPending = false;
     Root.restartIndex = 0;
+}
+
+void SearchThread::Think() {
+    NewSearch();
+    Root.side = pos.SideToMove;
+    Root.opp = Root.side ^ 1;
+    const int side = Root.side, opp = Root.opp;
+    RootSide = static_cast<uint8_t>(side);
+    StartTick = TickCount() / 10;
 
     MaterialCensus();
     RootPhase = eval.Phase;
@@ -550,11 +579,6 @@ void SearchThread::Think() {
         TransAge = 1;
     }
     AllotMoveTime();
-    NodeCount = 0;
-    NextPollNodes = 0;
-    TbHits = 0;
-    SelDepth = 0;
-    ElapsedTime = 0;
     ProbeRootHashMove(side);
     pos.PlyMoveStart[1] = pos.PlyMoveStart[2] = 0;
     pos.GenerateMoves(side, OrderHints(side));

@@ -168,7 +168,10 @@ uint32_t HelperTbHits() {
     return hits;
 }
 
-void ClearHelperTables() {
+void ClearSearchTables() {
+    ClearTransTable();
+    MainEvaluator.ClearPawnTable();
+    MainEvaluator.ClearScoreTable();
     for (int i = 0; i < Count; ++i) {
         Helpers[i]->search.eval.ClearPawnTable();
         Helpers[i]->search.eval.ClearScoreTable();

@@ -30,9 +30,6 @@ void StopHelpers();
 uint32_t HelperNodes();
 uint32_t HelperTbHits();
 
-// The helpers' history tables and caches: cleared as the main searcher's are.
-void ClearHelperTables();
-
 // Ends and frees every helper (at program end).
 void ReleaseHelpers();
 

@@ -72,21 +72,12 @@ uint32_t TransMaskFor(int megabytes) {
 void NewGame() {
     QuitFlag = 0;
     Pondering = 0;
-    TransAge = 0;
-    MainThread.Iteration = 0;
-    MainThread.NodeCount = 0;
     ElapsedTime = 0;
-    OnePly = 4;
-    RecaptureExtension = 4;
-    MainEvaluator.Phase = 0xFF;
-    RootPhase = 0xFF;
-    GameOver = 0;
-    PonderMove = 0;
     if (MaxDepth == 0)
         MaxDepth = 50;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     FillPieceValues((KnowledgeOff & 1) != 0);
-    ResetTransAges();
+    SearchNewGame();
     if (LearningOn)
         LoadLearning();  // the reset ages made the learned entries ordinary ones
     MainPosition.NewGame();

@@ -123,13 +123,8 @@ bool AnswerInformationRequest(int argumentCount, char** arguments) {
 int main(int argc, char** argv) {
     using namespace tarvix;
 
+    // The other state starts with its static values; only the options are set from their table.
     SetDefaultOptions();
-    TransMask = 0x1FFFF;
-    MainEvaluator.ScoreTableSize = 100000;
-    MainEvaluator.PawnTableMask = 0xFFFF;
-    BookOpen = 0;
-    EngineReady = 0;
-    QuitFlag = 0;
 
     if (AnswerInformationRequest(argc, argv))
         return 0;

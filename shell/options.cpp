@@ -102,12 +102,9 @@ void ClearHash(int, const char*) {
     // Before the first "isready" there are no tables to clear.
     if (EngineReady == 0)
         return;
-    ClearTransTable();
+    ClearSearchTables();
     if (LearningOn)
         LoadLearning();
-    MainEvaluator.ClearPawnTable();
-    MainEvaluator.ClearScoreTable();
-    ClearHelperTables();
 }
 
 void SetLearning(int on, const char*) {

@@ -56,15 +56,6 @@ int32_t ClockValue(const char* text) {
     return time < 0 ? 0 : time;
 }
 
-void SetFixedDepth(int32_t depth) {
-    // The iteration limit is the depth minus 4. Depths beyond the last iteration mean the last
-    // one, and a depth below 1 means the smallest search, so the 8-bit limit never wraps.
-    MaxDepth = Saturate<int8_t>(static_cast<long long>(depth) - 4, 1 - 4, MaxIterations);
-    GoMode = 4;
-    TimeControlOn = 0;
-    ControlMoves = 1;
-}
-
 void SetInfinite() {
     GoMode = 7;
     TimeControlOn = 0;
@@ -129,7 +120,16 @@ void HandleSetOption(const char* line) {
 
 }  // namespace
 
-void ParseGo(const char* line) {
+void SetFixedDepth(int32_t depth) {
+    // The iteration limit is the depth minus 4. Depths beyond the last iteration mean the last
+    // one, and a depth below 1 means the smallest search, so the 8-bit limit never wraps.
+    MaxDepth = Saturate<int8_t>(static_cast<long long>(depth) - 4, 1 - 4, MaxIterations);
+    GoMode = 4;
+    TimeControlOn = 0;
+    ControlMoves = 1;
+}
+
+void ResetSearchLimits() {
     GoMode = 1;
     TimeControlOn = 1;
     ClockTime[0] = ClockTime[1] = 0;
@@ -138,8 +138,10 @@ void ParseGo(const char* line) {
     Increment = 0;
     MaxDepth = 50;
     NodeLimit = 0;
-    ElapsedTime = 0;
-    MainThread.Iteration = 0;
+}
+
+void ParseGo(const char* line) {
+    ResetSearchLimits();
 
     int count = Tokenize(line);
     for (int i = 1; i < count; ++i) {

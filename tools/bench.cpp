@@ -13,6 +13,7 @@
 #include "shell/init.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 #include "tools/tools.h"
 
 namespace tarvix {
@@ -63,13 +64,9 @@ int RunBench(int argc, char** argv) {
             std::fprintf(stderr, "bench: invalid position %s\n", fen);
             return 1;
         }
-        ClearTransTable();
-        MainEvaluator.ClearPawnTable();
-        MainEvaluator.ClearScoreTable();
-        GoMode = 4;
-        TimeControlOn = 0;
-        ControlMoves = 1;
-        MaxDepth = static_cast<int8_t>(depth - 4);
+        ClearSearchTables();
+        ResetSearchLimits();
+        SetFixedDepth(depth);
         Pondering = 0;
 
         auto start = std::chrono::steady_clock::now();

@@ -131,13 +131,6 @@ bool LoadFen(const char* fen) {
     std::string text = std::string("setboard ") + fen;
     if (MainPosition.SetupPosition(text.c_str()) == 0)
         return false;
-    MainPosition.Ply = 1;
-    MainPosition.PlyMoveStart[0] = 0;
-    MainPosition.PlyMoveStart[1] = 0;
-    MainPosition.MoveStackTop = 0;
-    MainThread.HashMove = 0;
-    std::fill(std::begin(MainThread.Killer1), std::end(MainThread.Killer1), 0);
-    std::fill(std::begin(MainThread.Killer2), std::end(MainThread.Killer2), 0);
     CountPieces(MainPosition.PieceCount);
     return true;
 }
