@@ -9,7 +9,6 @@
 #include "eval/flip.h"
 #include "eval/kingsafety.h"
 #include "position/position.h"
-#include "search/search.h"
 
 namespace tarvix {
 

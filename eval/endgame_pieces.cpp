@@ -10,7 +10,6 @@
 #include "eval/pieces.h"
 #include "eval/reach.h"
 #include "position/position.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

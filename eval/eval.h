@@ -8,6 +8,17 @@
 
 namespace tarvix {
 
+// Settings every evaluator reads, set by the options: the knowledge switch, the style and the
+// weights of the term groups in percent.
+extern int16_t KnowledgeOff;  // bit 0 set when "Chess_Knowledge" is off
+extern uint8_t AggressiveStyle;
+extern int32_t PawnStructureWeight;
+extern int32_t PassedPawnsWeight;
+extern int32_t KingSafetyWeight;
+extern int32_t MobilityWeight;
+extern int32_t PiecesWeight;
+extern int32_t TacticsWeight;
+
 struct ScoreEntry {
     uint32_t lock;
     int16_t score;
@@ -112,6 +123,19 @@ class Evaluator {
 
     // Both sides' piece material at the last evaluation.
     int16_t TotalPieceMaterial = 0;
+
+    // The root of the search, which the evaluation measures against: the side to move there,
+    // each side's piece material and whether each side could still castle.
+    uint8_t RootSide = White;
+    int16_t RootPieceMaterial[2]{};
+    uint8_t CastleReadyAtRoot[2]{};
+    void CopyRootFrom(const Evaluator& other) {
+        RootSide = other.RootSide;
+        for (int c = White; c <= Black; ++c) {
+            RootPieceMaterial[c] = other.RootPieceMaterial[c];
+            CastleReadyAtRoot[c] = other.CastleReadyAtRoot[c];
+        }
+    }
 
     // A new game: nothing of the last game's phase stays.
     void NewGame() { Phase = 0xFF; }

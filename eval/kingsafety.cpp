@@ -7,8 +7,6 @@
 #include "eval/eval.h"
 #include "eval/flip.h"
 #include "position/position.h"
-#include "search/search.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

@@ -5,8 +5,6 @@
 
 #include "eval/eval.h"
 #include "position/position.h"
-#include "search/search.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

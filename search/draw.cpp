@@ -53,7 +53,7 @@ int SearchThread::PerpetualCheck(int side) {
 }
 
 int SearchThread::DrawScore(int side) {
-    return side == RootSide ? Contempt : -Contempt;
+    return side == eval.RootSide ? Contempt : -Contempt;
 }
 
 }  // namespace tarvix

@@ -13,9 +13,6 @@ std::atomic<uint32_t> TransUsed = 0;
 std::atomic<uint8_t> StopFlag = 0;
 uint8_t TransAge = 0;
 
-uint8_t RootSide;
-int16_t RootPieceMaterial[2];
-uint8_t CastleReadyAtRoot[2];
 uint8_t HasQueen[2];
 
 MultiPvRow MultiPvTable[MultiPvRows + 1];

@@ -57,9 +57,6 @@ enum : uint16_t {
 };
 
 // Root context read by the evaluation.
-extern uint8_t RootSide;
-extern int16_t RootPieceMaterial[2];
-extern uint8_t CastleReadyAtRoot[2];
 extern uint8_t HasQueen[2];
 
 constexpr int MultiPvRows = 64;

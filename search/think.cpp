@@ -452,10 +452,10 @@ void SearchThread::MaterialCensus() {
         const int rookH = c == White ? H1 : H8;
         bool rookReady = (pos.SquareMoveCount[rookA] == 0 && pos.Board[rookA] == Rook)
                          || (pos.SquareMoveCount[rookH] == 0 && pos.Board[rookH] == Rook);
-        CastleReadyAtRoot[c] = pos.CastleDone[c] == 0 && pos.SquareMoveCount[king] == 0
-                                       && pos.Board[king] == King && rookReady
-                                   ? 1
-                                   : 0;
+        eval.CastleReadyAtRoot[c] = pos.CastleDone[c] == 0 && pos.SquareMoveCount[king] == 0
+                                            && pos.Board[king] == King && rookReady
+                                        ? 1
+                                        : 0;
     }
 }
 
@@ -561,13 +561,13 @@ void SearchThread::Think() {
     Root.side = pos.SideToMove;
     Root.opp = Root.side ^ 1;
     const int side = Root.side, opp = Root.opp;
-    RootSide = static_cast<uint8_t>(side);
+    eval.RootSide = static_cast<uint8_t>(side);
     StartTick = TickCount() / 10;
 
     MaterialCensus();
     RootPhase = eval.Phase;
-    RootPieceMaterial[side] = pos.PieceMaterial[side];
-    RootPieceMaterial[opp] = pos.PieceMaterial[opp];
+    eval.RootPieceMaterial[side] = pos.PieceMaterial[side];
+    eval.RootPieceMaterial[opp] = pos.PieceMaterial[opp];
     const int rootEval = eval.Evaluate(side, -64, -9999, 9999);
     MaterialAtPly[0] = MaterialAtPly[1] = static_cast<int16_t>(rootEval);
 

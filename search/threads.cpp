@@ -199,6 +199,7 @@ void SearchThread::CopyRootFrom(const SearchThread& main) {
     std::memcpy(PvLine, main.PvLine, sizeof(PvLine));
     std::memcpy(PvFlags, main.PvFlags, sizeof(PvFlags));
     std::memcpy(PvLocks, main.PvLocks, sizeof(PvLocks));
+    eval.CopyRootFrom(main.eval);
     MaxPly = main.MaxPly;
     NominalDepth = main.NominalDepth;
     SingularBoundOdd = main.SingularBoundOdd;

@@ -17,15 +17,7 @@ extern int16_t Contempt;
 extern int16_t PruningEnhanced;
 extern uint8_t CombinationsLevel;  // 0 normal, 1 enhanced, 2 max
 extern int32_t MultiPVExact;
-extern uint8_t BookMode;      // 0 off, 1 wide, 2 tournament, 3 grandmaster
-extern int16_t KnowledgeOff;  // bit 0 set when "Chess_Knowledge" is off
-extern uint8_t AggressiveStyle;
-extern int32_t PawnStructureWeight;
-extern int32_t PassedPawnsWeight;
-extern int32_t KingSafetyWeight;
-extern int32_t MobilityWeight;
-extern int32_t PiecesWeight;
-extern int32_t TacticsWeight;
+extern uint8_t BookMode;  // 0 off, 1 wide, 2 tournament, 3 grandmaster
 constexpr int NalimovPathSize = 128;
 extern char NalimovPath[NalimovPathSize];
 extern uint32_t NalimovCacheSize;  // bytes of the tablebase cache

@@ -57,10 +57,10 @@ const char* ThreatName(int code) {
 // iterations, so that no lazy exit is taken.
 void SetRootContextOfSearch(int side) {
     MainThread.MaterialCensus();
-    RootSide = static_cast<uint8_t>(side);
+    MainEvaluator.RootSide = static_cast<uint8_t>(side);
     MainThread.RootLosing = 0;
-    RootPieceMaterial[White] = MainPosition.PieceMaterial[White];
-    RootPieceMaterial[Black] = MainPosition.PieceMaterial[Black];
+    MainEvaluator.RootPieceMaterial[White] = MainPosition.PieceMaterial[White];
+    MainEvaluator.RootPieceMaterial[Black] = MainPosition.PieceMaterial[Black];
     MainThread.Iteration = 0;
     MainPosition.Ply = 1;
 }

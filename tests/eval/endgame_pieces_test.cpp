@@ -269,7 +269,7 @@ TEST_F(PieceEndingTest, DeficitPenalty) {
             int expected = MainEvaluator.MaterialAdjust[less]
                            + MainEvaluator.PawnStructureScore[less]
                            + EndgameKingTable[less][MainPosition.PieceList[less][0]] + c.penalty;
-            if (less == RootSide)
+            if (less == MainEvaluator.RootSide)
                 expected -= MainPosition.PieceMaterial[less] == RookValue ? 20 : 15;
             EXPECT_EQ(MainEvaluator.PositionalTotal[less], expected);
         }

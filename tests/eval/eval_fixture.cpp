@@ -39,16 +39,17 @@ std::string FlipFen(const std::string& fen) {
 }
 
 void SetRootContext(int rootSide, bool rootLosing) {
-    RootSide = static_cast<uint8_t>(rootSide);
+    MainEvaluator.RootSide = static_cast<uint8_t>(rootSide);
     MainThread.RootLosing = rootLosing ? 1 : 0;
     for (int c = White; c <= Black; ++c) {
-        RootPieceMaterial[c] = MainPosition.PieceMaterial[c];
+        MainEvaluator.RootPieceMaterial[c] = MainPosition.PieceMaterial[c];
         const int home = c == White ? 0 : 56;
         auto unmoved = [](int sq, int kind) {
             return MainPosition.SquareMoveCount[sq] == 0 && MainPosition.Board[sq] == kind;
         };
-        CastleReadyAtRoot[c] = MainPosition.CastleDone[c] == 0 && unmoved(home + E1, King)
-                               && (unmoved(home + A1, Rook) || unmoved(home + H1, Rook));
+        MainEvaluator.CastleReadyAtRoot[c] =
+            MainPosition.CastleDone[c] == 0 && unmoved(home + E1, King)
+            && (unmoved(home + A1, Rook) || unmoved(home + H1, Rook));
     }
 }
 

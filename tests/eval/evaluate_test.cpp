@@ -121,7 +121,8 @@ TEST_F(EvaluateTest, MiddlegameHitAddsFreshAdjustments) {
 
     SetRootContext(Black);  // black has no queen and less piece material: 5 - (-45)
     EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50);
-    RootPieceMaterial[Black] += 800;  // and has given away a rook and a bishop since the root
+    MainEvaluator.RootPieceMaterial[Black] +=
+        800;  // and has given away a rook and a bishop since the root
     MainThread.RootLosing = 1;
     EXPECT_EQ(MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999), 97 + 50 + 20);
 }

@@ -253,7 +253,7 @@ class MaterialAdjustTest : public EvalTest, public testing::WithParamInterface<A
         const AdjustCase& c = GetParam();
         const int rootSide = twin ? c.rootSide ^ 1 : c.rootSide;
         Load(twin ? FlipFen(c.fen) : std::string(c.fen), rootSide, c.rootLosing);
-        RootPieceMaterial[rootSide] += c.rootPieceLost;
+        MainEvaluator.RootPieceMaterial[rootSide] += c.rootPieceLost;
         std::vector<int> moved = c.moved;
         if (twin)
             for (int& sq : moved)

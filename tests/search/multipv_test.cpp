@@ -302,11 +302,11 @@ int SearchAlone(const char* fen, const std::string& text, int depth) {
     MainThread.HashMove = 0;
     OnePly = 4;
     MainThread.MaxPly = 49;
-    RootSide = static_cast<uint8_t>(side);
+    MainEvaluator.RootSide = static_cast<uint8_t>(side);
     MainThread.MaterialCensus();
     RootPhase = MainEvaluator.Phase;
-    RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
-    RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
+    MainEvaluator.RootPieceMaterial[side] = MainPosition.PieceMaterial[side];
+    MainEvaluator.RootPieceMaterial[opp] = MainPosition.PieceMaterial[opp];
     MainThread.MaterialAtPly[0] = MainThread.MaterialAtPly[1] =
         static_cast<int16_t>(MainEvaluator.Evaluate(side, -64, -9999, 9999));
     MainThread.NodeCount = 0;

@@ -56,8 +56,8 @@ class SearchNodeTest : public testing::Test {
         MainThread.NodeCount = 0;
         MainThread.NextPollNodes = 100000000;
         MainThread.SelDepth = static_cast<int8_t>(ply);
-        RootSide = static_cast<uint8_t>(MainPosition.SideToMove
-                                        ^ 1);  // the node's side is the root's opponent
+        MainEvaluator.RootSide = static_cast<uint8_t>(
+            MainPosition.SideToMove ^ 1);  // the node's side is the root's opponent
         MainPosition.Ply = static_cast<int8_t>(ply);
         MainThread.PlyFlags[ply] = inCheck ? PlyInCheck : 0;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/eval.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
