@@ -6,6 +6,7 @@ PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book libgaviotatb-
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 FUZZ_TARGETS := session fen moves book learning
 FUZZ_SECONDS := 180
@@ -25,8 +26,8 @@ DATADIR ?= $(PREFIX)/share/tarvix
 MANDIR ?= $(PREFIX)/share/man/man6
 INSTALL_TEST_BUILD := build-install
 
-.PHONY: all deps build book run test test-release test-asan test-install format-check clean \
-	install uninstall fuzz-build fuzz fuzz-short
+.PHONY: all deps build book run test test-release test-asan test-tsan test-install format-check \
+	clean install uninstall fuzz-build fuzz fuzz-short
 
 all: build
 
@@ -57,7 +58,7 @@ $(BUILD)/Tarvx.boo: $(POLYGLOT_BOOK) $(BUILD)/tarvix-tools
 run: build
 	cd $(BUILD) && ./tarvix
 
-test: deps format-check test-release test-asan test-install fuzz-short
+test: deps format-check test-release test-asan test-tsan test-install fuzz-short
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -67,6 +68,17 @@ test-asan: deps
 	    -DTARVIX_SANITIZE=address,undefined
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The searches with several threads, and the suites whose stop, ponderhit and quit reach them,
+# under the thread sanitizer in the engine and the tests. A race or a lock-order inversion ends
+# the program at its first report, which fails the test.
+TSAN_TESTS := ^(ThreadedSearchTest|UciSearchTest|UciMultiPvTest|Ponder|EndOfInput)\.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIX_WERROR=ON \
+	    -DTARVIX_SANITIZE=thread
+	cmake --build $(TSAN_BUILD) -j$(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ctest --output-on-failure -j$(JOBS) -R '$(TSAN_TESTS)'
 
 # A build of its own, made for a prefix inside it, is installed there and into a staging DESTDIR.
 test-install: deps
@@ -108,4 +120,4 @@ format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(INSTALL_TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(INSTALL_TEST_BUILD) $(FUZZ_BUILD)

@@ -22,6 +22,17 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+bool StartsWith(const std::string& line, const std::string& prefix) {
+    return line.rfind(prefix, 0) == 0;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines)
+        all += l + "\n";
+    return all;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -11,7 +11,7 @@ namespace tarvix::test {
 
 // How long "stop", "isready" or the end of input may take to be noticed: input is polled every
 // 120000 nodes, which a sanitizer build searches many times more slowly.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int ReplyMs = 8000;
 #else
 constexpr int ReplyMs = 1000;
@@ -19,6 +19,9 @@ constexpr int ReplyMs = 1000;
 
 // The blank-separated words of an output line.
 std::vector<std::string> Words(const std::string& line);
+bool StartsWith(const std::string& line, const std::string& prefix);
+// The lines, each ended by a line feed, as a failure message shows them.
+std::string Join(const std::vector<std::string>& lines);
 
 class EngineProcess {
   public:

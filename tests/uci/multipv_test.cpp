@@ -14,21 +14,12 @@ namespace tarvix {
 namespace {
 
 using test::EngineProcess;
+using test::Join;
 using test::ReplyMs;
+using test::StartsWith;
 using Lines = std::vector<std::string>;
 
 constexpr int SearchMs = 20000;
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-std::string Join(const Lines& lines) {
-    std::string all;
-    for (const auto& l : lines)
-        all += l + "\n";
-    return all;
-}
 
 // The root move of a report line: the first word after " pv ", blank when there is none.
 std::string RootMove(const std::string& line) {

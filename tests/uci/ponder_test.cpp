@@ -11,6 +11,7 @@ namespace {
 
 using test::EngineProcess;
 using test::ReplyMs;
+using test::StartsWith;
 
 // Black to move has a single legal move (h8g8), after which Qd8 mates: a ponder search of it
 // ends by itself within a few milliseconds.
@@ -22,10 +23,6 @@ void Ready(EngineProcess& engine) {
     ASSERT_FALSE(engine.ReadUntil("uciok").empty());
     engine.Send("isready");
     ASSERT_FALSE(engine.ReadUntil("readyok").empty());
-}
-
-bool StartsWith(const std::string& line, const char* prefix) {
-    return line.rfind(prefix, 0) == 0;
 }
 
 TEST(Ponder, FinishedPonderSearchHoldsItsAnswerUntilPonderhit) {

@@ -16,6 +16,7 @@ namespace tarvix {
 namespace {
 
 using test::EngineProcess;
+using test::Join;
 using Lines = std::vector<std::string>;
 
 const std::set<std::string> WhiteFirstMoves = {
@@ -34,11 +35,8 @@ constexpr const char* Stalemated = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 constexpr const char* OnlyKxb2 = "4k3/8/8/8/8/8/1q6/K6R w - - 0 1";
 
 using test::ReplyMs;
+using test::StartsWith;
 constexpr int SearchMs = 20000;  // a short fixed-depth search, even in a sanitizer build
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 using test::Words;
 
@@ -47,13 +45,6 @@ Lines DepthReports(const Lines& lines) {
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(reports),
                  [](const std::string& l) { return StartsWith(l, "info depth "); });
     return reports;
-}
-
-std::string Join(const Lines& lines) {
-    std::string all;
-    for (const auto& l : lines)
-        all += l + "\n";
-    return all;
 }
 
 class UciSearchTest : public testing::Test {
