@@ -218,9 +218,10 @@ TEST_F(ThreadedSearchTest, NewGamesAndThreadCountsChangeBetweenSearches) {
 }
 
 // The limit counts the nodes of every thread: with four threads and a limit that counted only
-// the main thread's, the report would show about four times the limit.
+// the main thread's, the report would show about four times the limit. The limit is large
+// enough for the main thread, which gets a quarter of it, to reach the iterations that report.
 TEST_F(ThreadedSearchTest, NodeLimitCountsTheNodesOfAllThreads) {
-    constexpr long long Limit = 200000;
+    constexpr long long Limit = 2000000;
     const Lines lines = Go(QueensGambit, "go nodes " + std::to_string(Limit));
     ExpectLegalAnswer(lines, QueensGambit);
     const long long reported = Field(LastLine(lines, "info depth "), "nodes");
