@@ -18,9 +18,9 @@ std::vector<MoveEntry> LegalMoves(int side) {
     for (int i = MainPosition.PlyMoveStart[MainPosition.Ply];
          i < MainPosition.PlyMoveStart[MainPosition.Ply + 1]; ++i) {
         const MoveEntry move = MainPosition.MoveStack[i];
-        MainPosition.Make(side, move);
-        if (!MainPosition.InCheck(side))
-            legal.push_back(move);
+        if (!MainPosition.MakeLegal(side, move))
+            continue;
+        legal.push_back(move);
         MainPosition.Unmake(side, move);
     }
     return legal;

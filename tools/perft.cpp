@@ -48,14 +48,13 @@ int RunPerft(int argc, char** argv, bool divide) {
             MainPosition.FormatMove(move.from, move.to, move.flags);
             char text[MoveTextSize];
             std::snprintf(text, sizeof(text), "%s", MainPosition.MoveText);
-            MainPosition.Make(side, move);
-            if (!MainPosition.InCheck(side)) {
-                MainPosition.Ply = 2;
-                uint64_t count = MainPosition.Perft(side ^ 1, depth - 1);
-                MainPosition.Ply = 1;
-                std::printf("%s: %llu\n", text, static_cast<unsigned long long>(count));
-                nodes += count;
-            }
+            if (!MainPosition.MakeLegal(side, move))
+                continue;
+            MainPosition.Ply = 2;
+            uint64_t count = MainPosition.Perft(side ^ 1, depth - 1);
+            MainPosition.Ply = 1;
+            std::printf("%s: %llu\n", text, static_cast<unsigned long long>(count));
+            nodes += count;
             MainPosition.Unmake(side, move);
         }
     }

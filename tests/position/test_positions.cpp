@@ -60,12 +60,7 @@ std::vector<MoveEntry> GeneratedMoves(int side) {
 }
 
 bool MakeIfLegal(int side, const MoveEntry& m) {
-    MainPosition.Make(side, m);
-    if (MainPosition.InCheck(side)) {
-        MainPosition.Unmake(side, m);
-        return false;
-    }
-    return true;
+    return MainPosition.MakeLegal(side, m);
 }
 
 std::string DerivedArraysMismatch() {
