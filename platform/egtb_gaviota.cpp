@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <gtb-probe.h>
 
@@ -25,6 +26,7 @@ const char* Directories[MaxDirectories];
 int DirectoryCount = 0;
 const char** LibraryPaths = nullptr;  // the library keeps using the list until it is done
 bool LibraryOpen = false;
+std::mutex ProbeMutex;
 uint8_t Registered[TbClassCount + 1];
 
 bool IsDirectory(const char* path) {
@@ -173,6 +175,8 @@ int ProbeValue(int tbClass, int sideToMove, uint32_t index) {
     const TbPosition p = DecodeIndex(tbClass, sideToMove, index);
     unsigned result = tb_UNKNOWN;
     unsigned plies = 0;
+    // Searchers probe one at a time: the decoder's state block below is a single one.
+    std::lock_guard<std::mutex> lock(ProbeMutex);
     if (!tb_probe_hard(static_cast<unsigned>(sideToMove), p.epSquare, tb_NOCASTLE, p.squares[0],
                        p.squares[1], p.kinds[0], p.kinds[1], &result, &plies))
         return TbNoValue;
