@@ -4,7 +4,6 @@
 
 #include "position/position.h"
 #include "search/search.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

@@ -11,6 +11,16 @@ uint32_t TransMask = 0x1FFFF;
 std::atomic<uint32_t> TransUsed = 0;
 
 std::atomic<uint8_t> StopFlag = 0;
+
+int16_t TablebasesOn = 0;
+uint8_t SingularExtensions = 0;
+uint8_t PreferTactics = 0;
+uint8_t NullMoveReduction = 3;
+int16_t Contempt = 0;
+int16_t PruningEnhanced = 0;
+uint8_t CombinationsLevel = 1;
+int32_t MultiPVExact = 1;
+int32_t MultiPV = 1;
 uint8_t TransAge = 0;
 
 uint8_t HasQueen[2];

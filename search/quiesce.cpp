@@ -7,8 +7,6 @@
 #include "search/search.h"
 #include "search/timectl.h"
 #include "search/transtable.h"
-#include "shell/input.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

@@ -11,8 +11,6 @@
 #include "search/tbprobe.h"
 #include "search/timectl.h"
 #include "search/transtable.h"
-#include "shell/input.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

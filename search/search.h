@@ -41,6 +41,17 @@ extern std::atomic<uint8_t> StopFlag;
 extern std::atomic<uint8_t> HelpersStop;  // entries filled since the last clearing
 extern uint8_t TransAge;
 
+// Settings every searcher reads, set by the options.
+extern int16_t TablebasesOn;
+extern uint8_t SingularExtensions;
+extern uint8_t PreferTactics;
+extern uint8_t NullMoveReduction;
+extern int16_t Contempt;
+extern int16_t PruningEnhanced;
+extern uint8_t CombinationsLevel;  // 0 normal, 1 enhanced, 2 max
+extern int32_t MultiPVExact;
+extern int32_t MultiPV;
+
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
 // p - MateScore; beyond +-MateBound a score is a mate score.
 constexpr int MateScore = 10000;

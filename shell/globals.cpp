@@ -5,20 +5,11 @@ namespace tarvix {
 
 int32_t HashMegabytes = 32;
 uint8_t LearningOn = 0;
-int16_t TablebasesOn = 0;
-uint8_t SingularExtensions = 0;
-uint8_t PreferTactics = 0;
-uint8_t NullMoveReduction = 3;
-int16_t Contempt = 0;
-int16_t PruningEnhanced = 0;
-uint8_t CombinationsLevel = 1;
-int32_t MultiPVExact = 1;
 int32_t ThreadCount = 1;
 uint8_t BookMode = 1;
 char NalimovPath[NalimovPathSize];
 uint32_t NalimovCacheSize = 1048576;
 int32_t TbMaxPieces = 0;
-int32_t MultiPV = 1;
 
 uint8_t GoMode = 1;
 int32_t TimeControlOn = 1;

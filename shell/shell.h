@@ -9,21 +9,12 @@ namespace tarvix {
 // Options, each set to its default at program start and changed by "setoption".
 extern int32_t HashMegabytes;
 extern uint8_t LearningOn;
-extern int16_t TablebasesOn;
-extern uint8_t SingularExtensions;
-extern uint8_t PreferTactics;
-extern uint8_t NullMoveReduction;
-extern int16_t Contempt;
-extern int16_t PruningEnhanced;
-extern uint8_t CombinationsLevel;  // 0 normal, 1 enhanced, 2 max
-extern int32_t MultiPVExact;
 extern uint8_t BookMode;  // 0 off, 1 wide, 2 tournament, 3 grandmaster
 constexpr int NalimovPathSize = 128;
 extern char NalimovPath[NalimovPathSize];
 extern uint32_t NalimovCacheSize;  // bytes of the tablebase cache
 extern int32_t TbMaxPieces;        // men of the largest tables found, 0 when none
-extern int32_t MultiPV;
-extern int32_t ThreadCount;  // searchers, the main one included
+extern int32_t ThreadCount;        // searchers, the main one included
 
 // Search limits filled by "go". Times are in centiseconds.
 extern uint8_t GoMode;  // 1 clock, 3 fixed time per move, 4 fixed depth, 5 moves to go, 7 infinite

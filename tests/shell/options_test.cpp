@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval.h"
+#include "search/search.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
