@@ -45,13 +45,8 @@ bool Quitting = false;
 Helper* Helpers[MaxThreads - 1] = {};
 int Count = 0;
 
-void HelperLoop(Helper* helper) {
-    uint32_t seen;
-    {
-        // A helper made after earlier searches waits for the next one, not for the first.
-        std::lock_guard<std::mutex> lock(PoolMutex);
-        seen = Generation;
-    }
+// seen is the generation current when the helper was made: it waits for the next one.
+void HelperLoop(Helper* helper, uint32_t seen) {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(PoolMutex);
@@ -124,7 +119,7 @@ bool SetThreadCount(int count) {
         Count = i + 1;
         helper->search.eval.ClearPawnTable();
         helper->search.eval.ClearScoreTable();
-        helper->thread = std::thread(HelperLoop, helper);
+        helper->thread = std::thread(HelperLoop, helper, Generation);
     }
     return true;
 }
