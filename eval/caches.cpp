@@ -13,7 +13,7 @@ void Evaluator::ClearScoreTable() {
 void Evaluator::ClearPawnTable() {
     if (PawnTable == nullptr)
         return;
-    for (int i = 0; i < PawnTableEntries; ++i)
+    for (int32_t i = 0; i <= PawnTableMask; ++i)
         PawnTable[i].key = 0;
 }
 

@@ -3,7 +3,7 @@
 
 namespace tarvix {
 
-Position MainPosition;
+alignas(CacheLine) Position MainPosition;
 
 int16_t PawnValue = 100, KnightValue = 315, BishopValue = 320, RookValue = 525, QueenValue = 1000;
 int16_t PieceValue[7] = {0, 100, 315, 320, 525, 1000, 0};

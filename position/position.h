@@ -90,6 +90,10 @@ constexpr int GameRecordSize = 2048;
 // a search from the position reached still has room for all its plies and null moves.
 constexpr int GameRecordSearchRoom = 128;
 
+// The size of a processor cache line, by which objects that different threads write are kept
+// apart.
+constexpr int CacheLine = 64;
+
 constexpr int RayRowCount = 8;
 using RayTable = uint8_t[RayRowCount][64][64];
 

@@ -3,14 +3,23 @@
 
 namespace tarvix {
 
-constinit SearchThread MainThread(MainPosition);
+// Each searcher's state, and the fill counter that the main searcher writes at every new table
+// entry, get cache lines of their own, so that writing them does not slow down the other
+// threads' reads of the shared settings next to them.
+alignas(CacheLine) constinit SearchThread MainThread(MainPosition);
 Evaluator& MainEvaluator = MainThread.eval;
 
 TransCell* TransTable[2] = {nullptr, nullptr};
 uint32_t TransMask = 0x1FFFF;
-std::atomic<uint32_t> TransUsed = 0;
+namespace {
+struct alignas(CacheLine) FillCounterLine {
+    std::atomic<uint32_t> count = 0;
+};
+constinit FillCounterLine FillCounter;
+}  // namespace
+std::atomic<uint32_t>& TransUsed = FillCounter.count;
 
-std::atomic<uint8_t> StopFlag = 0;
+alignas(CacheLine) std::atomic<uint8_t> StopFlag = 0;
 
 int16_t TablebasesOn = 0;
 uint8_t SingularExtensions = 0;

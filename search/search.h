@@ -33,7 +33,7 @@ static_assert(sizeof(TransCell) == sizeof(TransEntry));
 
 extern TransCell* TransTable[2];  // one table per side to move
 extern uint32_t TransMask;        // entries per table minus one
-extern std::atomic<uint32_t> TransUsed;
+extern std::atomic<uint32_t>& TransUsed;
 
 // Set when the search is to unwind, by the clock, a limit or the interface.
 extern std::atomic<uint8_t> StopFlag;

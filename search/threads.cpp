@@ -24,7 +24,7 @@ namespace {
 
 constexpr int AspirationMargin = 35;
 
-struct Helper {
+struct alignas(CacheLine) Helper {
     Helper() : search(pos) { search.IsHelper = true; }
 
     Position pos;
@@ -62,17 +62,23 @@ void HelperLoop(Helper* helper, uint32_t seen) {
     }
 }
 
-bool AllocateHelperTables(Helper& helper) {
+// A helper's caches are smaller than the main searcher's: the threads share the processor's
+// caches, and many large evaluation caches would crowd each other out of them.
+constexpr uint32_t HelperPawnEntries = 16384;
+constexpr uint32_t MinHelperScoreEntries = 65536;
+
+bool AllocateHelperTables(Helper& helper, int threads) {
     SearchThread& s = helper.search;
+    Evaluator& e = s.eval;
     s.HistoryWhite = new (std::nothrow) int32_t[HistorySize];
     s.HistoryBlack = new (std::nothrow) int32_t[HistorySize];
-    helper.search.eval.PawnTable = new (std::nothrow) PawnEntry[PawnTableEntries];
-    helper.search.eval.PawnTableMask = PawnTableEntries - 1;
-    helper.search.eval.ScoreTableSize = MainEvaluator.ScoreTableSize;
-    helper.search.eval.ScoreTable =
-        new (std::nothrow) ScoreEntry[helper.search.eval.ScoreTableSize];
-    return s.HistoryWhite != nullptr && s.HistoryBlack != nullptr
-           && helper.search.eval.PawnTable != nullptr && helper.search.eval.ScoreTable != nullptr;
+    e.PawnTable = new (std::nothrow) PawnEntry[HelperPawnEntries];
+    e.PawnTableMask = HelperPawnEntries - 1;
+    const uint32_t share = MainEvaluator.ScoreTableSize / static_cast<uint32_t>(threads);
+    e.ScoreTableSize = share > MinHelperScoreEntries ? share : MinHelperScoreEntries;
+    e.ScoreTable = new (std::nothrow) ScoreEntry[e.ScoreTableSize];
+    return s.HistoryWhite != nullptr && s.HistoryBlack != nullptr && e.PawnTable != nullptr
+           && e.ScoreTable != nullptr;
 }
 
 void FreeHelper(Helper* helper) {
@@ -108,7 +114,7 @@ bool SetThreadCount(int count) {
     EndHelpers();
     for (int i = 0; i < wanted; ++i) {
         Helper* helper = new (std::nothrow) Helper;
-        if (helper == nullptr || !AllocateHelperTables(*helper)) {
+        if (helper == nullptr || !AllocateHelperTables(*helper, wanted + 1)) {
             if (helper != nullptr)
                 FreeHelper(helper);
             EndHelpers();
