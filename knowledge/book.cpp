@@ -8,7 +8,6 @@
 #include "knowledge/bookrecord.h"
 #include "knowledge/knowledge.h"
 #include "position/position.h"
-#include "shell/shell.h"
 
 #ifndef TARVIX_DATADIR
 #define TARVIX_DATADIR "/usr/local/share/tarvix"

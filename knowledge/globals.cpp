@@ -3,6 +3,9 @@
 
 namespace tarvix {
 
+uint8_t LearningOn = 0;
+uint8_t BookMode = 1;
+
 std::FILE* BookFile = nullptr;
 uint8_t BookOpen = 0;
 uint32_t BookRecordCount = 0;

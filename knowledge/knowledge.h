@@ -14,6 +14,10 @@ constexpr int MaxBookCandidates = 64;
 // A header count above this restarts appending at slot 1, so the oldest records go first.
 constexpr uint32_t LearnWrapSlot = 32768;
 
+// Options that the book and the learning read.
+extern uint8_t LearningOn;
+extern uint8_t BookMode;  // 0 off, 1 wide, 2 tournament, 3 grandmaster
+
 extern std::FILE* BookFile;
 extern uint8_t BookOpen;          // 1 when the book file could be opened
 extern uint32_t BookRecordCount;  // whole 12-byte records in the book file

@@ -11,7 +11,6 @@
 #include "position/position.h"
 #include "search/search.h"
 #include "search/transtable.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

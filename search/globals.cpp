@@ -30,6 +30,20 @@ int16_t PruningEnhanced = 0;
 uint8_t CombinationsLevel = 1;
 int32_t MultiPVExact = 1;
 int32_t MultiPV = 1;
+
+uint8_t GoMode = 1;
+int32_t TimeControlOn = 1;
+int32_t ClockTime[2];
+int16_t MovesToGo[2] = {1, 1};
+int16_t ControlMoves = 1;
+int32_t Increment = 0;
+int8_t MaxDepth = 50;
+uint32_t NodeLimit = 0;
+int32_t ElapsedTime = 0;
+uint8_t AbortFlag = 0;
+uint8_t Pondering = 0;
+uint32_t StartTick = 0;
+uint32_t PollNodeInterval = PollInterval;
 uint8_t TransAge = 0;
 
 uint8_t HasQueen[2];

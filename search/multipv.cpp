@@ -7,7 +7,6 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "shell/report.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

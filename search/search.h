@@ -52,6 +52,32 @@ extern uint8_t CombinationsLevel;  // 0 normal, 1 enhanced, 2 max
 extern int32_t MultiPVExact;
 extern int32_t MultiPV;
 
+// Search limits filled by "go". Times are in centiseconds.
+extern uint8_t GoMode;  // 1 clock, 3 fixed time per move, 4 fixed depth, 5 moves to go, 7 infinite
+extern int32_t TimeControlOn;
+extern int32_t ClockTime[2];
+extern int16_t MovesToGo[2];
+extern int16_t ControlMoves;
+extern int32_t Increment;
+extern int8_t MaxDepth;  // iteration limit: the requested depth minus 4
+// Searched nodes at which "go nodes" stops, 0 for no limit. Reports print twice the searched
+// nodes, so this is half the number the interface asked for.
+extern uint32_t NodeLimit;
+constexpr uint32_t MaxNodeLimit = 0xF0000000;  // stays clear of the 32-bit node counter's wrap
+extern int32_t ElapsedTime;
+
+// Control flags of the search, each 0 or 1.
+extern uint8_t AbortFlag;  // "stop" or "quit" arrived and the search has not taken it over yet
+extern uint8_t Pondering;
+
+// Search clock and node counters.
+extern uint32_t StartTick;  // centiseconds
+constexpr uint32_t PollInterval = 120000;
+// With little time per move the clock is looked at ten times as often, so that a move costs
+// little more than its allotment; searches that wait for "stop" read their input as often.
+constexpr uint32_t ShortPollInterval = PollInterval / 10;
+extern uint32_t PollNodeInterval;
+
 // Score conventions: centipawns from the side to move's view; the side mated at ply p scores
 // p - MateScore; beyond +-MateBound a score is a mate score.
 constexpr int MateScore = 10000;

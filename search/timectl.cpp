@@ -6,7 +6,6 @@
 #include "search/search.h"
 #include "search/threads.h"
 #include "shell/input.h"
-#include "shell/shell.h"
 
 namespace tarvix {
 

@@ -1,6 +1,7 @@
 // Tests of the "go" parameters turned into the search limits.
 #include <gtest/gtest.h>
 
+#include "search/search.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval.h"
+#include "knowledge/knowledge.h"
 #include "search/search.h"
 #include "shell/options.h"
 #include "shell/shell.h"

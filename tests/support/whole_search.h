@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "knowledge/knowledge.h"
 #include "search/search.h"
 #include "shell/shell.h"
 
