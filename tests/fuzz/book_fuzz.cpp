@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "knowledge/book.h"
+#include "knowledge/knowledge.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
 
