@@ -208,16 +208,6 @@ constexpr bool TableIsWellFormed() {
 }
 static_assert(TableIsWellFormed(), "an option row is malformed or shares its first word");
 
-// The value as a decimal integer (0 when it is none), kept within [low, high].
-int ReadClamped(const char* value, int low, int high) {
-    long number = std::strtol(value, nullptr, 10);
-    if (number < low)
-        return low;
-    if (number > high)
-        return high;
-    return static_cast<int>(number);
-}
-
 // The number a value text stands for. Texts are compared case by case: a check is on only
 // for "true", and a combo text that is none of its values reads as the first.
 int ReadValue(const Option& o, const char* text) {
@@ -249,6 +239,15 @@ void Store(const OptionTarget& target, int value, const char* text) {
 }
 
 }  // namespace
+
+int32_t ReadClamped(const char* value, int32_t low, int32_t high) {
+    long number = std::strtol(value, nullptr, 10);
+    if (number < low)
+        return low;
+    if (number > high)
+        return high;
+    return static_cast<int32_t>(number);
+}
 
 void PrintOptionLines() {
     for (const Option& o : OptionTable) {

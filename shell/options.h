@@ -49,6 +49,10 @@ struct Option {
     bool readyFirst = false;  // "setoption" makes the engine ready (allocates tables) first
 };
 
+// A decimal integer (0 when the text is none) kept within [low, high]: how option values and
+// the numbers of "go" are read.
+int32_t ReadClamped(const char* value, int32_t low, int32_t high);
+
 // Prints one "option" line for each row, as the "uci" reply announces them (not flushed).
 void PrintOptionLines();
 

@@ -37,12 +37,7 @@ const char* ValueAfter(int& i) {
 
 // A decimal integer kept within 32 bits; none reads as 0.
 int32_t ReadNumber(const char* text) {
-    long number = std::strtol(text, nullptr, 10);
-    if (number < INT32_MIN)
-        return INT32_MIN;
-    if (number > INT32_MAX)
-        return INT32_MAX;
-    return static_cast<int32_t>(number);
+    return ReadClamped(text, INT32_MIN, INT32_MAX);
 }
 
 template <typename T>
