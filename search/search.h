@@ -84,6 +84,8 @@ constexpr int MateScore = 10000;
 constexpr int MateBound = 9000;
 constexpr int16_t NoScore = -12000;
 constexpr int MaxIterations = 50;
+// Half the width of the window around the last iteration's score.
+constexpr int AspirationMargin = 35;
 
 // Node flags of PlyFlags.
 enum : uint16_t {

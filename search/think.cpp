@@ -25,7 +25,6 @@ namespace tarvix {
 
 namespace {
 
-constexpr int AspirationMargin = 35;
 constexpr int ResearchMargin = 150;
 constexpr int RestartMargin = 36;
 // Moves are played on the game board up to this length, so that the search from the position

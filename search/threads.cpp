@@ -22,8 +22,6 @@ std::atomic<uint8_t> HelpersStop = 0;
 
 namespace {
 
-constexpr int AspirationMargin = 35;
-
 struct alignas(CacheLine) Helper {
     Helper() : search(pos) { search.IsHelper = true; }
 
