@@ -97,6 +97,7 @@ void LoadLearning() {
         e.score = r.score;
         e.depth = r.depth;
         e.age = LearnedAge;
+        e.flags = static_cast<uint8_t>(e.flags & ~TransUpper);  // learned scores are lower bounds
         StoreTrans(cell, e);
         TransUsed += 1;
     }

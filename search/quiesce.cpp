@@ -51,8 +51,10 @@ int SearchThread::Quiescence(int side, int qdepth, int alpha, int beta, int mode
         const TransEntry e = LoadTrans(TransSlot(side));
         if (e.lock == pos.PositionLock) {
             int s = ScoreFromTrans(e.score, p);
+            const bool upper = (e.flags & TransUpper) != 0;
             if ((e.depth >= 0 || qdepth <= e.depth) && alpha + 1 == beta
-                && (s >= beta || e.age == LearnedAge) && MateWithinFiftyMoves(e.score))
+                && (upper ? s <= alpha : s >= beta || e.age == LearnedAge)
+                && MateWithinFiftyMoves(e.score))
                 return s;
             HashMove = e.move;
         }

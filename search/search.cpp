@@ -225,7 +225,14 @@ bool SearchThread::ProbeTable(SearchNode& n, int& score) {
     } else if (e.flags & TransThreat) {
         PlyFlags[p] |= PlyThreat;
     }
-    if (MateWithinFiftyMoves(e.score)) {
+    if (e.flags & TransUpper) {
+        const int upper = ScoreFromTrans(e.score, p);
+        if (e.depth >= n.depth && n.zeroWindow && upper <= n.alpha
+            && MateWithinFiftyMoves(e.score)) {
+            score = upper;
+            return true;
+        }
+    } else if (MateWithinFiftyMoves(e.score)) {
         n.ttScore = ScoreFromTrans(e.score, p);
         if (e.depth >= n.depth && n.zeroWindow && (n.ttScore >= n.beta || e.age == LearnedAge)) {
             score = n.ttScore;
@@ -526,8 +533,11 @@ int SearchThread::Search(int side, int depth, int alpha, int beta) {
 
     if (best == NoScore)
         return (PlyFlags[p] & PlyInCheck) ? p - MateScore : DrawScore(side);
-    if (n.alpha == alpha0)
+    if (n.alpha == alpha0) {
+        if (StoreUpperBounds)
+            UpperBoundStore(side, n.depth, best);
         return best;
+    }
     const MoveEntry& bestMove = pos.MoveStack[bestIndex];
     QuietMoveSucceeded(side, bestMove, p, n.depth);
     TransStore(side, bestMove.from, bestMove.to, n.depth, best);

@@ -21,7 +21,14 @@ static_assert(sizeof(TransEntry) == 12);
 
 constexpr int16_t EmptyDepth = -64;
 constexpr uint8_t LearnedAge = 0xFF;
-enum : uint8_t { TransMateThreat = 0x20, TransThreat = 0x10, TransMultiCutFailed = 0x40 };
+// TransUpper marks an upper bound from a node where every move failed low. Only a search with
+// helper threads stores them: there a bound one thread proves saves the others its search.
+enum : uint8_t {
+    TransMateThreat = 0x20,
+    TransThreat = 0x10,
+    TransMultiCutFailed = 0x40,
+    TransUpper = 0x80,
+};
 
 // A table cell holds an entry as three words with the lock XOR-ed with the other two, so that a
 // reader can tell an entry written whole from one whose words come from two writers: such a
@@ -147,6 +154,15 @@ constexpr int EnterFromSearch = 30;
 
 struct SearchNode;
 
+// A helper's last complete iteration: its number (0 for none yet), its score and its line.
+struct FinishedIteration {
+    int iteration = 0;
+    int score = 0;
+    int16_t line[PlyArraySize] = {};
+    int16_t flags[PlyArraySize] = {};
+    uint32_t locks[PlyArraySize] = {};
+};
+
 // One searcher: the position it walks, its per-ply stack, its ordering memories, its counters
 // and its root state. Depths are in OnePly units; a side is to move at Ply, whose PlyFlags the
 // caller has set. The searches return 0 once StopFlag is set.
@@ -186,6 +202,7 @@ struct SearchThread {
     int16_t PvLine[PlyArraySize] = {};
     int16_t PvFlags[PlyArraySize] = {};
     uint32_t PvLocks[PlyArraySize] = {};
+    FinishedIteration Finished;  // a helper's, read by the main searcher once it is idle
     int16_t LegalRootMoves = 0;
     int16_t RootMoveNumber = 0;
     RootState Root = {};
@@ -201,6 +218,7 @@ struct SearchThread {
     // A helper searches beside the main searcher; it publishes its counters for the reports
     // and unwinds when the main searcher stops it too.
     bool IsHelper = false;
+    bool StoreUpperBounds = false;  // set for a search with helpers
     std::atomic<uint32_t> PublishedNodes = 0;
     std::atomic<uint32_t> PublishedTbHits = 0;
     uint32_t PendingFills = 0;  // table entries filled and not yet added to TransUsed
@@ -277,6 +295,8 @@ struct SearchThread {
     bool MateWithinFiftyMoves(int stored) const;
     void TransStore(int side, int from, int to, int depth, int score);
     void NullMoveStore(int side, int depth, int score);
+    void UpperBoundStore(int side, int depth, int score);
+    void StoreWithoutMove(int side, int depth, int score, uint8_t bound);
 
     // Plays the move-stack entry at index for side when it is legal; an illegal one is taken
     // back and left with illegalScore, which orders it last or marks it for the caller.
@@ -329,7 +349,9 @@ struct SearchThread {
     void EndSearch();
     bool ClockNearlyGone();
     uint8_t ThreatFlags(int ply);
-    void HelperIteration();
+    void HelperIteration(int helperIndex);
+    void RecordFinishedIteration(int score);
+    void AdoptDeeperResult(int completed, bool moved);
     void CountFill();
     void PublishCounters();
 };

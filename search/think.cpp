@@ -535,6 +535,7 @@ void SearchThread::NewSearch() {
     std::memset(Root.attackCount, 0, sizeof(Root.attackCount));
     ResetHistory();
     StopFlag = AbortFlag = 0;
+    StoreUpperBounds = HelperCount() > 0;
     HashMove = 0;
     TroubleState = 0;
     RootLosing = 0;
@@ -687,8 +688,14 @@ void SearchThread::Think() {
         Root.previousScore = best;
 
         StartHelpers(*this);
+        int completed = Iteration;
+        int16_t completedMove = PvLine[1];
         while (!Stopped() && Iteration < MaxIterations) {
             RunIteration();
+            if (!Stopped()) {
+                completed = Iteration;
+                completedMove = PvLine[1];
+            }
             const int bestIndex = EndOfIteration();
             if (Stopped())
                 break;
@@ -700,6 +707,7 @@ void SearchThread::Think() {
             Root.bestScore = NoScore;
         }
         StopHelpers();
+        AdoptDeeperResult(completed, PvLine[1] != completedMove);
     }
     EndSearch();
 }

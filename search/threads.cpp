@@ -199,6 +199,7 @@ void SearchThread::CopyRootFrom(const SearchThread& main) {
     std::memcpy(PvFlags, main.PvFlags, sizeof(PvFlags));
     std::memcpy(PvLocks, main.PvLocks, sizeof(PvLocks));
     eval.CopyRootFrom(main.eval);
+    StoreUpperBounds = main.StoreUpperBounds;
     MaxPly = main.MaxPly;
     NominalDepth = main.NominalDepth;
     SingularBoundOdd = main.SingularBoundOdd;
@@ -215,16 +216,59 @@ void SearchThread::CopyRootFrom(const SearchThread& main) {
     PendingFills = 0;
     PublishedNodes = 0;
     PublishedTbHits = 0;
+    Finished.iteration = 0;
+}
+
+void SearchThread::RecordFinishedIteration(int score) {
+    Finished.iteration = Iteration;
+    Finished.score = score;
+    std::memcpy(Finished.line, PvLine, sizeof(PvLine));
+    std::memcpy(Finished.flags, PvFlags, sizeof(PvFlags));
+    std::memcpy(Finished.locks, PvLocks, sizeof(PvLocks));
+}
+
+// After StopHelpers, with every helper idle: a helper that finished an iteration deeper than
+// the main searcher's last complete one gives the move, its score and its line. completed is
+// the main searcher's last complete iteration; moved says that its unfinished one found a new
+// best move, which only a helper two iterations deeper overrules.
+void SearchThread::AdoptDeeperResult(int completed, bool moved) {
+    if (Count == 0 || MultiPvMode() || LegalRootMoves <= 1)
+        return;
+    const FinishedIteration* deepest = nullptr;
+    for (int i = 0; i < Count; ++i) {
+        const FinishedIteration& f = Helpers[i]->search.Finished;
+        if (f.iteration == 0 || f.line[1] == 0)
+            continue;
+        if (deepest == nullptr || f.iteration > deepest->iteration
+            || (f.iteration == deepest->iteration && f.score > deepest->score))
+            deepest = &f;
+    }
+    if (deepest == nullptr || deepest->iteration <= completed + (moved ? 1 : 0))
+        return;
+    const int index = FindRootEntry(deepest->line[1]);
+    if (Move16(pos.MoveStack[index].from, pos.MoveStack[index].to) != deepest->line[1])
+        return;
+    pos.MoveStack[index].score = deepest->score;
+    MoveToFront(index);
+    std::memcpy(PvLine, deepest->line, sizeof(PvLine));
+    std::memcpy(PvFlags, deepest->flags, sizeof(PvFlags));
+    std::memcpy(PvLocks, deepest->locks, sizeof(PvLocks));
 }
 
 // One iteration over the root list: the first move in an aspiration window, the others in a
-// null window above the best score, searched again when they beat it.
-void SearchThread::HelperIteration() {
+// null window above the best score, searched again when they beat it. Each helper takes the
+// other moves from its own starting point in the list, so that the threads refute different
+// moves first and find each other's refutations in the table.
+void SearchThread::HelperIteration(int helperIndex) {
     Iteration += 1;
     RootMoveNumber = 0;
     const int depth = (Iteration - 1) * OnePly;
     Root.bestScore = NoScore;
-    for (int index = Root.first; index < Root.last; ++index) {
+    const int n = Root.last - Root.first;
+    const int shift = n > 1 ? (helperIndex + 1) * (n - 1) / (HelperCount() + 1) : 0;
+    int bestIndex = -1;
+    for (int k = 0; k < n; ++k) {
+        const int index = k == 0 ? Root.first : Root.first + 1 + (k - 1 + shift) % (n - 1);
         const MoveEntry move = pos.MoveStack[index];
         if (!pos.MakeLegal(Root.side, move))
             continue;
@@ -246,10 +290,12 @@ void SearchThread::HelperIteration() {
         pos.MoveStack[index].score = s;
         if (RootMoveNumber == 1 || s > Root.alpha) {
             AcceptBestMove(move, s);
-            MoveToFront(index);
+            bestIndex = index;
         }
         RootLosing = Root.alpha < -150 ? 1 : 0;
     }
+    if (bestIndex >= 0)
+        MoveToFront(bestIndex);
 }
 
 void SearchThread::HelperThink(int helperIndex) {
@@ -257,10 +303,11 @@ void SearchThread::HelperThink(int helperIndex) {
     if (helperIndex % 2 == 0)
         Iteration += 1;
     while (!Stopped() && Iteration < MaxIterations - 1) {
-        HelperIteration();
+        HelperIteration(helperIndex);
         if (Stopped())
             break;
         const int score = pos.MoveStack[FindRootEntry(PvLine[1])].score;
+        RecordFinishedIteration(score);
         Root.alpha = score - AspirationMargin;
         Root.beta = score + AspirationMargin;
         Root.previousScore = score;

@@ -88,19 +88,34 @@ void SearchThread::TransStore(int side, int from, int to, int depth, int score) 
 }
 
 void SearchThread::NullMoveStore(int side, int depth, int score) {
+    StoreWithoutMove(side, depth, score, 0);
+}
+
+// A fail-low result, as an upper bound.
+void SearchThread::UpperBoundStore(int side, int depth, int score) {
+    if (!Stopped())
+        StoreWithoutMove(side, depth, score, TransUpper);
+}
+
+// An entry without a move of its own: never over a learned entry or a deeper one of this
+// search, and a move stored earlier for the same position stays as the move to try first.
+void SearchThread::StoreWithoutMove(int side, int depth, int score, uint8_t bound) {
     TransCell& cell = TransSlot(side);
     TransEntry e = LoadTrans(cell);
     if (e.age == LearnedAge)
         return;
     if (depth < e.depth && KeepsAgainstShallower(e, pos.PositionLock))
         return;
+    if (bound == TransUpper && e.lock == pos.PositionLock && e.depth >= depth
+        && !(e.flags & TransUpper))
+        return;  // a lower bound as deep says more
     if (e.depth == EmptyDepth) {
         CountFill();
         e.move = 0;
     } else if (e.lock != pos.PositionLock) {
-        e.move = 0;  // a move stored earlier for the same position is kept
+        e.move = 0;
     }
-    e.flags = ThreatFlags(pos.Ply);
+    e.flags = static_cast<uint8_t>(ThreatFlags(pos.Ply) | bound);
     e.lock = pos.PositionLock;
     e.depth = static_cast<int16_t>(depth);
     e.age = TransAge;
