@@ -124,10 +124,7 @@ void Evaluator::EvaluatePawnless(int side) {
             PositionalTotal[s] =
                 static_cast<int16_t>(BishopKnightMate(kS, kW, PieceSquareOf(s, Bishop)));
         else
-            // Each step the strong king comes nearer is worth 20: at 3 a step the queen or rook
-            // gave check after check from afar while its king stayed where it was.
-            PositionalTotal[s] =
-                static_cast<int16_t>(3 * 70 - 20 * KingDistance[kS][kW] + BareKingTable[kW]);
+            PositionalTotal[s] = static_cast<int16_t>(BareKingDrive(kS, kW));
         return;
     }
     for (int c = White; c <= Black; ++c)
@@ -381,21 +378,32 @@ int Evaluator::PawnEnding(int side) {
     return score;
 }
 
+// The drives below only add to the plain king-distance and corner scores, never take from
+// them: a won ending with a pawn left must never score more than the same ending once the
+// pawn is taken, or the engine keeps the pawn on the board and never mates.
+
+int BareKingDrive(int kS, int kW) {
+    // At 3 a step the queen or rook gave check after check from afar while its king stayed
+    // where it was: each step the strong king comes nearer is worth 17 more, 20 in all.
+    const int distance = KingDistance[kS][kW];
+    return 3 * (70 - distance) + BareKingTable[kW] + 17 * (7 - distance);
+}
+
 int BishopKnightMate(int kS, int kW, int bishop) {
     // The corner table alone is nearly flat away from the mating corners, where the bare king
-    // then stays for fifty moves. Each step nearer to the nearer mating corner is worth 40 more.
-    // Steps are counted along files and ranks: counted as king moves, a step off the edge
-    // towards the centre would bring the bare king nearer to the corner.
+    // then stays for fifty moves. Each step nearer to the nearer mating corner is worth 40 more
+    // (at most 7 steps). Steps are counted along files and ranks: counted as king moves, a step
+    // off the edge towards the centre would bring the bare king nearer to the corner.
     const int near = SquareShade[bishop] == 1
                          ? std::min(TaxiDistance[kW][A1], TaxiDistance[kW][H8])
                          : std::min(TaxiDistance[kW][A8], TaxiDistance[kW][H1]);
-    // A king kept on the edge is driven along it; each step away from the edge costs 20.
+    // A king kept on the edge is driven along it; each step nearer to it is worth 20 (at most 3).
     const int edge =
         std::min(std::min(FileOf(kW), 7 - FileOf(kW)), std::min(RankOf(kW), 7 - RankOf(kW)));
-    // The strong king must come near to help: beyond two steps, each step costs 8.
+    // The strong king must come near to help: each step within seven and beyond two is worth 8.
     const int distance = KingDistance[kS][kW];
-    return BishopCornerTable[SquareShade[bishop]][kW] - distance - 40 * near - 20 * edge
-           - 8 * std::max(distance - 2, 0);
+    return BishopCornerTable[SquareShade[bishop]][kW] - distance + 40 * (7 - near) + 20 * (3 - edge)
+           + 8 * (5 - std::max(distance - 2, 0));
 }
 
 int Evaluator::EvaluateKingPawnKing(int c, int p) const {

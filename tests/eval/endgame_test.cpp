@@ -48,23 +48,25 @@ TEST_P(ExactScoreTest, ScoresAsExpectedFromEitherSide) {
 
 // The bare king, mated or not; all scores are material plus the pawnless terms.
 const EndgameCase PawnlessCases[] = {
-    // 210 - 20 x king distance 4 + 10 for the bare king on e5; the bishop pair counts nothing.
-    {"TwoBishopsOfBothShades", "8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 640 + 140},
-    {"RookAgainstBareKing", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(525 + 140)},
+    // 3 x (70 - king distance 4) + 10 for the bare king on e5, and the drive's 17 x (7 - 4);
+    // the bishop pair counts nothing.
+    {"TwoBishopsOfBothShades", "8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", 640 + 198 + 10 + 51},
+    {"RookAgainstBareKing", "8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(525 + 198 + 10 + 51)},
     // The king two steps nearer: 40 more.
-    {"RookAgainstBareKingNearerKing", "8/8/8/4k3/8/4K3/8/R7 b - - 0 1", -(525 + 180)},
+    {"RookAgainstBareKingNearerKing", "8/8/8/4k3/8/4K3/8/R7 b - - 0 1", -(525 + 259 + 40)},
     // Bishop and knight mate in the corners of the bishop's shade: 90 there, less the king
-    // distance (9 a step beyond two steps); elsewhere 40 less for each file or rank step to
-    // the nearer such corner and 20 less for each step away from the edge.
-    {"BishopKnightDarkCornerA1", "8/8/8/8/8/2K5/8/k1BN4 w - - 0 1", 635 + 90 - 2},
-    {"BishopKnightDarkCornerH8", "7k/8/5K2/4B3/8/8/8/N7 b - - 0 1", -(635 + 90 - 2)},
-    {"BishopKnightLightCornerA8", "k7/8/2K5/8/8/8/8/3B3N w - - 0 1", 635 + 90 - 2},
-    {"BishopKnightFarKing", "8/8/5K2/8/8/8/8/k1BN4 w - - 0 1", 635 + 90 - 5 - 24},
-    {"BishopKnightWrongCorner", "k7/8/2K5/8/8/8/8/2B4N w - - 0 1", 635 - 5 - 280 - 2},
-    {"BishopKnightCentre", "8/8/8/3k4/8/3K4/8/2BN4 w - - 0 1", 635 - 3 - 280 - 60 - 2},
+    // distance, and the drive's most, 380, with the kings two steps apart or nearer. The drive
+    // gives 8 less for each king step beyond two, 40 less for each file or rank step away from
+    // the nearer mating corner and 20 less for each step away from the edge.
+    {"BishopKnightDarkCornerA1", "8/8/8/8/8/2K5/8/k1BN4 w - - 0 1", 635 + 90 - 2 + 380},
+    {"BishopKnightDarkCornerH8", "7k/8/5K2/4B3/8/8/8/N7 b - - 0 1", -(635 + 90 - 2 + 380)},
+    {"BishopKnightLightCornerA8", "k7/8/2K5/8/8/8/8/3B3N w - - 0 1", 635 + 90 - 2 + 380},
+    {"BishopKnightFarKing", "8/8/5K2/8/8/8/8/k1BN4 w - - 0 1", 635 + 90 - 5 - 24 + 380},
+    {"BishopKnightWrongCorner", "k7/8/2K5/8/8/8/8/2B4N w - - 0 1", 635 - 5 - 280 - 2 + 380},
+    {"BishopKnightCentre", "8/8/8/3k4/8/3K4/8/2BN4 w - - 0 1", 635 - 3 - 280 - 60 - 2 + 380},
     // Four file and rank steps from h8 both on h4 and on g5, though g5 is three king moves away.
-    {"BishopKnightOnTheEdge", "8/8/8/8/7k/5K2/8/2BN4 w - - 0 1", 635 - 2 - 160 - 2},
-    {"BishopKnightOffTheEdge", "8/8/8/6k1/8/B4K2/8/3N4 w - - 0 1", 635 + 5 - 160 - 20 - 2},
+    {"BishopKnightOnTheEdge", "8/8/8/8/7k/5K2/8/2BN4 w - - 0 1", 635 - 2 - 160 - 2 + 380},
+    {"BishopKnightOffTheEdge", "8/8/8/6k1/8/B4K2/8/3N4 w - - 0 1", 635 + 5 - 160 - 20 - 2 + 380},
     // Kings on a1 and h8 score nothing on the king table, so only the corrections show.
     {"QueenAgainstRook", "7k/8/8/4r3/8/8/8/K2Q4 w - - 0 1", 475 - 200},
     {"RookAgainstNearKnight", "7k/1R6/8/4n3/8/8/8/K7 w - - 0 1", 210 - 50},
@@ -122,6 +124,28 @@ const EndgameCase PawnEndingCases[] = {
      (-25 + 124 - 20 + 600 - 70) - (196 - 55 + 600 - 70)},
 };
 INSTANTIATE_TEST_SUITE_P(PawnEndings, ExactScoreTest, testing::ValuesIn(PawnEndingCases), CaseName);
+
+// Taking the last pawn of the bare king's side must always raise the winner's score, however far
+// the kings stand from where the drive wants them; else the pawn stays and the game is drawn.
+TEST_F(EndgameTest, TakingTheLastPawnGains) {
+    const struct {
+        const char* before;  // white to move, before the capture
+        const char* after;   // black to move, after it
+    } cases[] = {
+        {"8/8/8/3k4/6N1/1K2p3/8/2B5 w - - 0 1", "8/8/8/3k4/6N1/1K2B3/8/8 b - - 0 1"},
+        {"K7/8/8/4k3/8/3p4/8/2B1N3 w - - 0 1", "K7/8/8/4k3/8/3N4/8/2B5 b - - 0 1"},
+        {"K7/8/8/4k3/8/8/3p4/3R4 w - - 0 1", "K7/8/8/4k3/8/8/3R4/8 b - - 0 1"},
+        {"K7/8/8/4k3/8/8/3p4/3Q4 w - - 0 1", "K7/8/8/4k3/8/8/3Q4/8 b - - 0 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        Load(c.before);
+        const int before = MainEvaluator.Evaluate(White, ThreatAwareCall, -9999, 9999);
+        Load(c.after);
+        const int after = -MainEvaluator.Evaluate(Black, ThreatAwareCall, -9999, 9999);
+        EXPECT_GT(after, before);
+    }
+}
 
 // Drawn balances are 0 and are not cached.
 TEST_F(EndgameTest, RecognisedDrawsAreZeroAndNotCached) {
