@@ -11,6 +11,8 @@ namespace tarvix {
 // Settings every evaluator reads, set by the options: the knowledge switch, the style and the
 // weights of the term groups in percent.
 extern int16_t KnowledgeOff;  // bit 0 set when "Chess_Knowledge" is off
+// 1 with "Profile" "modern": the search and evaluation of our own instead of the classic ones.
+extern uint8_t ModernProfile;
 extern uint8_t AggressiveStyle;
 extern int32_t PawnStructureWeight;
 extern int32_t PassedPawnsWeight;

@@ -4,6 +4,7 @@
 namespace tarvix {
 
 int16_t KnowledgeOff = 0;
+uint8_t ModernProfile = 0;
 uint8_t AggressiveStyle = 0;
 int32_t PawnStructureWeight = 100;
 int32_t PassedPawnsWeight = 100;

@@ -111,6 +111,21 @@ void SearchThread::Extend(int side, int p, int& depth) {
     }
 }
 
+// Passes at ply p: the child node has no moves yet, no capture target and no check.
+void SearchThread::EnterNullMove(int p) {
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
+    CaptureTarget[p] = 0;
+    NodeCount += 1;
+    pos.MakeNullMove();
+    pos.Ply = static_cast<int8_t>(p + 1);
+    PlyFlags[p + 1] = 0;
+}
+
+void SearchThread::TakeBack(int side, int p, const MoveEntry& move) {
+    pos.Ply = static_cast<int8_t>(p);
+    pos.Unmake(side, move);
+}
+
 // The null move: side passes and the opponent searches with a reduced depth. Returns the
 // negated result.
 int SearchThread::NullMoveSearch(int side, int p, int depth, int beta) {
@@ -120,12 +135,7 @@ int SearchThread::NullMoveSearch(int side, int p, int depth, int beta) {
         reduction += OnePly;
     const int nd = depth - reduction;
 
-    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
-    CaptureTarget[p] = 0;
-    NodeCount += 1;
-    pos.MakeNullMove();
-    pos.Ply = static_cast<int8_t>(p + 1);
-    PlyFlags[p + 1] = 0;
+    EnterNullMove(p);
     const int16_t savedHashMove = HashMove;
 
     int v = nd >= OnePly ? -Search(o, nd, -beta, 1 - beta)
@@ -137,21 +147,6 @@ int SearchThread::NullMoveSearch(int side, int p, int depth, int beta) {
     HashMove = savedHashMove;
     return v;
 }
-
-// The locals one node's steps share. depth grows with the extensions; alpha rises as moves
-// succeed.
-struct SearchNode {
-    int side;
-    int opp;
-    int ply;
-    int depth;
-    int alpha;
-    int beta;
-    bool zeroWindow;
-    int ttScore;
-    int first;  // the node's moves are the stack entries first up to end
-    int end;
-};
 
 // What every node does first: the input poll, draws, the ply limit, the tablebases and the
 // window test. Returns true with the node's score when that decides it.

@@ -28,6 +28,7 @@ enum : uint8_t {
     TransThreat = 0x10,
     TransMultiCutFailed = 0x40,
     TransUpper = 0x80,
+    TransExact = 0x01,  // the modern search's exact results
 };
 
 // A table cell holds an entry as three words with the lock XOR-ed with the other two, so that a
@@ -152,7 +153,20 @@ struct RootState {
 // The quiescence search's mode when Search hands over at the same node.
 constexpr int EnterFromSearch = 30;
 
-struct SearchNode;
+// The locals one node's steps share. depth grows with the extensions; alpha rises as moves
+// succeed.
+struct SearchNode {
+    int side;
+    int opp;
+    int ply;
+    int depth;
+    int alpha;
+    int beta;
+    bool zeroWindow;
+    int ttScore;
+    int first;  // the node's moves are the stack entries first up to end
+    int end;
+};
 
 // A helper's last complete iteration: its number (0 for none yet), its score and its line.
 struct FinishedIteration {
@@ -203,6 +217,12 @@ struct SearchThread {
     int16_t PvFlags[PlyArraySize] = {};
     uint32_t PvLocks[PlyArraySize] = {};
     FinishedIteration Finished;  // a helper's, read by the main searcher once it is idle
+
+    // The modern search's ordering memories (quiet moves by side and from-to, and the reply that
+    // refuted each move) and its static evaluations by ply.
+    int16_t ModernHistory[2][HistorySize] = {};
+    int16_t ModernCounter[2][HistorySize] = {};
+    int16_t ModernEval[PlyArraySize] = {};
     int16_t LegalRootMoves = 0;
     int16_t RootMoveNumber = 0;
     RootState Root = {};
@@ -243,6 +263,8 @@ struct SearchThread {
     int Search(int side, int depth, int alpha, int beta);
     // The quiescence search (quiesce.cpp); mode EnterFromSearch when Search hands over.
     int Quiescence(int side, int qdepth, int alpha, int beta, int mode);
+    int ModernSearch(int side, int depth, int alpha, int beta);
+    int ModernQuiescence(int side, int alpha, int beta);
 
     // A new game and a new search: what this searcher keeps from one search to the next is
     // reset by the first, what it keeps within a search by the second (think.cpp).
@@ -301,6 +323,8 @@ struct SearchThread {
     // Plays the move-stack entry at index for side when it is legal; an illegal one is taken
     // back and left with illegalScore, which orders it last or marks it for the caller.
     bool MakeLegal(int side, int index, int32_t illegalScore);
+    // Whether the exchange on the move's square leaves the mover at least threshold ahead.
+    bool SeeAtLeast(const MoveEntry& move, int threshold) const;
 
   private:
     // Search's steps (search.cpp), each on the locals of its node.
@@ -317,6 +341,14 @@ struct SearchThread {
     bool ThreatExtension(SearchNode& n, int index, ThreatDecision& decision, int& v);
     bool SingularTest(SearchNode& n, int index, int& v);
 
+    int ModernNullMove(int side, int depth, int beta);
+    void ModernStore(int side, int16_t move, int depth, int score, uint8_t bound);
+    void ModernQuietCutoff(int side, int16_t move, int depth, const int16_t* tried, int triedCount);
+    void OrderModernMoves(int side, int first, int end, int16_t tableMove);
+    bool LeastAttacker(int c, int sq, uint64_t removed, int& from) const;
+    int CapturedKind(const MoveEntry& move) const;
+    void AgeModernHistory();
+
     int LastShownRow();
     int32_t* HistoryOf(int side);
     int Succeeded(int side, const MoveEntry& move, int p, int qdepth, int score);
@@ -327,6 +359,8 @@ struct SearchThread {
     void QuietMoveSucceeded(int side, const MoveEntry& move, int p, int depth);
     void Extend(int side, int p, int& depth);
     int NullMoveSearch(int side, int p, int depth, int beta);
+    void EnterNullMove(int p);
+    void TakeBack(int side, int p, const MoveEntry& move);
     bool BuildList(int side, int32_t* list, int* signature);
     void ClearPerPlyTables();
     void ProbeRootHashMove(int side);

@@ -68,7 +68,8 @@ uint8_t SearchThread::CaptureTargetOf(const MoveEntry& move) {
 // Searches the position after a root move for the opponent, one ply down, and negates.
 int SearchThread::SearchRootMove(int depth, int alpha, int beta) {
     pos.Ply = 2;
-    int v = -Search(Root.opp, depth, -beta, -alpha);
+    int v = ModernProfile ? -ModernSearch(Root.opp, depth, -beta, -alpha)
+                          : -Search(Root.opp, depth, -beta, -alpha);
     pos.Ply = 1;
     return v;
 }
@@ -526,6 +527,8 @@ void SearchThread::NewGame() {
     HashMove = 0;
     std::memset(Killer1, 0, sizeof(Killer1));
     std::memset(Killer2, 0, sizeof(Killer2));
+    std::memset(ModernHistory, 0, sizeof(ModernHistory));
+    std::memset(ModernCounter, 0, sizeof(ModernCounter));
     eval.NewGame();
 }
 
@@ -534,6 +537,7 @@ void SearchThread::NewSearch() {
     std::memset(Root.bestMoveByIteration, 0, sizeof(Root.bestMoveByIteration));
     std::memset(Root.attackCount, 0, sizeof(Root.attackCount));
     ResetHistory();
+    AgeModernHistory();
     StopFlag = AbortFlag = 0;
     StoreUpperBounds = HelperCount() > 0;
     HashMove = 0;

@@ -190,6 +190,8 @@ void SearchThread::CopyRootFrom(const SearchThread& main) {
     std::memcpy(HistoryWhite, main.HistoryWhite, HistorySize * sizeof(int32_t));
     std::memcpy(HistoryBlack, main.HistoryBlack, HistorySize * sizeof(int32_t));
     std::memcpy(PlyFlags, main.PlyFlags, sizeof(PlyFlags));
+    std::memcpy(ModernHistory, main.ModernHistory, sizeof(ModernHistory));
+    std::memcpy(ModernCounter, main.ModernCounter, sizeof(ModernCounter));
     std::memcpy(PlyExtension, main.PlyExtension, sizeof(PlyExtension));
     std::memcpy(MultiCutTried, main.MultiCutTried, sizeof(MultiCutTried));
     std::memcpy(CaptureTarget, main.CaptureTarget, sizeof(CaptureTarget));

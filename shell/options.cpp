@@ -155,6 +155,7 @@ constexpr Option OptionTable[] = {
     Button("Clear Hash", ClearHash, ReadyFirst),
     Check("Ponder", true),
     Spin("Threads", 1, 1, MaxThreads, &ThreadCount),
+    Combo("Profile", "classic", {"classic", "modern"}, &ModernProfile),
 };
 
 constexpr int FirstWordLength(const char* name) {

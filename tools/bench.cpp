@@ -40,6 +40,8 @@ constexpr const char* BenchPositions[] = {
 }  // namespace
 
 int RunBench(int argc, char** argv) {
+    if (!TakeProfileArgument("bench", argc, argv))
+        return 2;
     const int depth = argc >= 1 ? std::atoi(argv[0]) : DefaultBenchDepth;
     if (depth < 5 || depth > 54) {
         std::fprintf(stderr, "bench: DEPTH must be 5 to 54\n");

@@ -72,6 +72,8 @@ void PrintRow(const char* name, int white, int black, int difference) {
 }  // namespace
 
 int RunEval(int argc, char** argv) {
+    if (!TakeProfileArgument("eval", argc, argv))
+        return 2;
     if (!EnsureEngineReady()) {
         std::fprintf(stderr, "eval: the engine tables could not be allocated\n");
         return 1;

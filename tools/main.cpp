@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
         return tarvix::RunLearn(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
                          "       tarvix-tools divide DEPTH [FEN]\n"
-                         "       tarvix-tools bench [DEPTH]\n"
-                         "       tarvix-tools eval [FEN]\n"
+                         "       tarvix-tools bench [DEPTH] [--profile classic|modern]\n"
+                         "       tarvix-tools eval [FEN] [--profile classic|modern]\n"
                          "       tarvix-tools book build|import-polyglot|show ...\n"
                          "       tarvix-tools learn show TARVX.LRN\n");
     return 2;

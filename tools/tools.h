@@ -16,4 +16,8 @@ int RunEval(int argc, char** argv);
 // on standard error under the tool's name, when they describe no legal position.
 bool SetUpFromArguments(const char* tool, int argc, char** argv);
 
+// Takes "--profile classic|modern" out of the arguments, wherever it stands, and sets the
+// engine's "Profile" option; false, after saying why, for a missing or unknown value.
+bool TakeProfileArgument(const char* tool, int& argc, char** argv);
+
 }  // namespace tarvix

@@ -71,7 +71,7 @@ class Documentation : public testing::Test {
   protected:
     void SetUp() override {
         options = AnnouncedOptions();
-        ASSERT_EQ(options.size(), 25u);
+        ASSERT_EQ(options.size(), 26u);
         readme = ReadFile(TARVIX_SOURCE_DIR "/README.md");
         page = ReadFile(TARVIX_SOURCE_DIR "/doc/tarvix.6.in");
         ASSERT_FALSE(readme.empty());

@@ -191,33 +191,6 @@ TEST_F(SearchNodeTest, QuietMovesAgainstABareKingAreNotReduced) {
     }
 }
 
-// A fixed-depth search as the bench runs it: cleared tables and caches, no book, no input.
-struct SearchResult {
-    uint32_t nodes;
-    std::string bestMove;
-};
-
-SearchResult SearchFromClearedState(const char* fen, int maxDepth = 4) {
-    SearchResult result{0, "(set-up failed)"};
-    if (!LoadFen(fen))
-        return result;
-    ClearTransTable();
-    MainEvaluator.ClearPawnTable();
-    MainEvaluator.ClearScoreTable();
-    GoMode = 4;
-    TimeControlOn = 0;
-    MaxDepth = static_cast<int8_t>(maxDepth);  // the requested depth minus 4
-    Pondering = 0;
-    MultiPV = 1;
-    testing::internal::CaptureStdout();
-    MainThread.Think();
-    const std::string out = testing::internal::GetCapturedStdout();
-    const size_t at = out.rfind("bestmove");
-    result.nodes = MainThread.NodeCount;
-    result.bestMove = at == std::string::npos ? "(no bestmove)" : out.substr(at);
-    return result;
-}
-
 TEST_F(WholeSearchTest, RepeatedSearchesGiveTheSameNodesAndMove) {
     const char* fens[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

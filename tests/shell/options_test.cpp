@@ -120,7 +120,8 @@ std::string OptionSnapshot() {
            + std::to_string(PassedPawnsWeight) + " " + std::to_string(KingSafetyWeight) + " "
            + std::to_string(MobilityWeight) + " " + std::to_string(PiecesWeight) + " "
            + std::to_string(TacticsWeight) + " " + std::to_string(MultiPV) + " "
-           + std::to_string(ThreadCount) + " [" + NalimovPath + "]";
+           + std::to_string(ThreadCount) + " " + std::to_string(ModernProfile) + " [" + NalimovPath
+           + "]";
 }
 
 TEST_F(OptionsTest, UnhandledNamesChangeNothing) {
@@ -186,6 +187,7 @@ constexpr const char* ExpectedUciReply =
     "option name Clear Hash type button\n"
     "option name Ponder type check default true\n"
     "option name Threads type spin default 1 min 1 max 256\n"
+    "option name Profile type combo default classic var classic var modern\n"
     "uciok\n";
 
 std::string UciReply() {
@@ -264,11 +266,11 @@ TEST_F(OptionsTest, AnnouncedDefaultsSentBackGiveTheStartUpValues) {
         HandleCommand(("setoption name " + o.name + " value " + value).c_str());
         EXPECT_EQ(OptionSnapshot(), defaults) << line;
     }
-    EXPECT_EQ(announced, 25);
+    EXPECT_EQ(announced, 26);
 }
 
 TEST_F(OptionsTest, DefaultsMatchTheAnnouncedOptions) {
-    EXPECT_EQ(OptionSnapshot(), "32 0 0 0 0 3 0 0 1 1 1 0 0 100 100 100 100 100 100 1 1 []");
+    EXPECT_EQ(OptionSnapshot(), "32 0 0 0 0 3 0 0 1 1 1 0 0 100 100 100 100 100 100 1 1 0 []");
 }
 
 }  // namespace

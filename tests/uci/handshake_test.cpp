@@ -41,6 +41,7 @@ const std::vector<std::string> UciReply = {
     "option name Clear Hash type button",
     "option name Ponder type check default true",
     "option name Threads type spin default 1 min 1 max 256",
+    "option name Profile type combo default classic var classic var modern",
     "uciok",
 };
 

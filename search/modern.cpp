@@ -1,0 +1,482 @@
+// The search of the "modern" profile: a principal-variation search with a table of exact and
+// bounded results, reverse futility and null-move pruning, internal iterative reduction, late
+// move reductions that grow with depth and move number, late-move and futility pruning of quiet
+// moves near the horizon, and a capture-only quiescence search. It shares the root loop, the
+// clock, the reports and the tables with the classic search below which it is plugged in.
+#include <cmath>
+
+#include "eval/eval.h"
+#include "eval/evaluate.h"
+#include "position/position.h"
+#include "search/draw.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/tbprobe.h"
+#include "search/timectl.h"
+#include "search/transtable.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int IllegalMove = -32767;
+constexpr uint8_t LowerBound = 0;
+
+// Ordering classes, above any history value.
+constexpr int32_t TableMoveOrder = 40000000;
+constexpr int32_t GoodCaptureOrder = 30000000;
+constexpr int32_t Killer1Order = 20000003;
+constexpr int32_t Killer2Order = 20000002;
+constexpr int32_t CounterOrder = 20000001;
+constexpr int32_t BadCaptureOrder = -30000000;
+
+constexpr int HistoryLimit = 16384;
+
+// Reductions in plies by depth and move number: slow growth in both, as the logarithms give.
+struct ReductionTable {
+    uint8_t plies[64][64];
+    ReductionTable() {
+        for (int d = 0; d < 64; ++d)
+            for (int m = 0; m < 64; ++m)
+                plies[d][m] = d == 0 || m == 0
+                                  ? 0
+                                  : static_cast<uint8_t>(0.75 + std::log(d) * std::log(m) / 2.25);
+    }
+};
+const ReductionTable Reductions;
+
+enum Gain { NoGain, RaisedAlpha, Cutoff };
+
+// Takes a move's score into the node's best score and window.
+Gain Improve(int v, int& best, int& alpha, int beta) {
+    if (v > best)
+        best = v;
+    if (v <= alpha)
+        return NoGain;
+    if (v >= beta)
+        return Cutoff;
+    alpha = v;
+    return RaisedAlpha;
+}
+
+int Plies(int depth) {
+    return depth / 4;  // depth is counted in quarter plies
+}
+
+void AddHistory(int16_t& entry, int bonus) {
+    // Gravity: the nearer the entry is to its limit, the less a bonus moves it.
+    const int magnitude = bonus < 0 ? -bonus : bonus;
+    entry = static_cast<int16_t>(entry + bonus - entry * magnitude / HistoryLimit);
+}
+
+constexpr int SeeKingValue = 20000;
+
+}  // namespace
+
+// The least valuable piece of colour c that attacks sq, looking through the squares in removed
+// as if they were empty; its square in from, or false when there is none.
+bool SearchThread::LeastAttacker(int c, int sq, uint64_t removed, int& from) const {
+    auto present = [&](int s, int kind) {
+        return pos.SquareColor[s] == c && pos.Board[s] == kind && !((removed >> s) & 1);
+    };
+    const int f = FileOf(sq), r = RankOf(sq);
+    auto onBoard = [](int file, int rank) {
+        return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+    };
+    // Pawns of c attack from the rank behind sq, seen from c.
+    const int pawnRank = c == White ? r - 1 : r + 1;
+    for (int df : {-1, 1})
+        if (onBoard(f + df, pawnRank) && present(pawnRank * 8 + f + df, Pawn)) {
+            from = pawnRank * 8 + f + df;
+            return true;
+        }
+    constexpr int KnightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                       {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (const auto& step : KnightSteps)
+        if (onBoard(f + step[0], r + step[1]) && present((r + step[1]) * 8 + f + step[0], Knight)) {
+            from = (r + step[1]) * 8 + f + step[0];
+            return true;
+        }
+    // The first piece on each line, for the bishops, then the rooks, then the queens.
+    constexpr int Lines[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+                                 {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+    int firstOnLine[8];
+    for (int k = 0; k < 8; ++k) {
+        firstOnLine[k] = -1;
+        for (int file = f + Lines[k][0], rank = r + Lines[k][1]; onBoard(file, rank);
+             file += Lines[k][0], rank += Lines[k][1]) {
+            const int s = rank * 8 + file;
+            if (pos.SquareColor[s] != NoColor && !((removed >> s) & 1)) {
+                firstOnLine[k] = s;
+                break;
+            }
+        }
+    }
+    for (int kind : {Bishop, Rook, Queen})
+        for (int k = kind == Rook ? 4 : 0; k < (kind == Bishop ? 4 : 8); ++k)
+            if (firstOnLine[k] >= 0 && present(firstOnLine[k], kind)) {
+                from = firstOnLine[k];
+                return true;
+            }
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df != 0 || dr != 0) && onBoard(f + df, r + dr)
+                && present((r + dr) * 8 + f + df, King)) {
+                from = (r + dr) * 8 + f + df;
+                return true;
+            }
+    return false;
+}
+
+// Static exchange: whether the capture sequence on the move's square, each side taking with
+// its least valuable piece and free to stop, leaves the mover at least threshold ahead.
+bool SearchThread::SeeAtLeast(const MoveEntry& move, int threshold) const {
+    if (move.flags & (MoveFlagPromotion | MoveFlagCastle))
+        return threshold <= 0;
+    auto value = [](int kind) { return kind == King ? SeeKingValue : PieceValue[kind]; };
+    const int to = move.to;
+    int swap = value(CapturedKind(move)) - threshold;
+    if (swap < 0)
+        return false;
+    swap = value(pos.Board[move.from]) - swap;
+    if (swap <= 0)
+        return true;
+    uint64_t removed = uint64_t{1} << move.from;
+    if (move.flags & MoveFlagEnPassant)
+        removed |= uint64_t{1} << (RankOf(move.from) * 8 + FileOf(to));
+    int c = pos.SquareColor[move.from] ^ 1;
+    bool moverAhead = true;
+    for (;;) {
+        int from;
+        if (!LeastAttacker(c, to, removed, from))
+            break;
+        const int kind = pos.Board[from];
+        if (kind == King) {
+            // The king may take only when nothing takes it back.
+            int other;
+            if (LeastAttacker(c ^ 1, to, removed | uint64_t{1} << from, other))
+                break;
+        }
+        moverAhead = !moverAhead;
+        removed |= uint64_t{1} << from;
+        swap = value(kind) - swap;
+        if (swap < (moverAhead ? 1 : 0))
+            break;
+        c ^= 1;
+    }
+    return moverAhead;
+}
+
+int SearchThread::CapturedKind(const MoveEntry& move) const {
+    if (move.flags & MoveFlagEnPassant)
+        return Pawn;
+    return pos.SquareColor[move.to] == NoColor ? static_cast<int>(NoPiece) : pos.Board[move.to];
+}
+
+// Gives every generated move its modern ordering score: the table move, good captures and
+// queen promotions by victim and attacker, killers, the counter move, quiet moves by their
+// history, and captures that lose material in the exchange last.
+void SearchThread::OrderModernMoves(int side, int first, int end, int16_t tableMove) {
+    const int p = pos.Ply;
+    const int16_t previous = pos.GameRecord[pos.GameMoveCount].move;
+    const int16_t counter = previous != 0 ? ModernCounter[side][previous & 4095] : 0;
+    for (int i = first; i < end; ++i) {
+        MoveEntry& move = pos.MoveStack[i];
+        const int16_t m = Move16(move.from, move.to);
+        if (m == tableMove) {
+            move.score = TableMoveOrder;
+        } else if (move.flags & (MoveFlagCapture | MoveFlagPromotion)) {
+            const int victim = CapturedKind(move);
+            int32_t value = OrderValue[victim] * 16 - OrderValue[pos.Board[move.from]] / 16;
+            if (move.flags & MoveFlagPromotion)
+                value += (move.flags & 7) == Queen ? OrderValue[Queen] * 16 : -OrderValue[Queen];
+            move.score = (SeeAtLeast(move, 0) ? GoodCaptureOrder : BadCaptureOrder) + value;
+        } else if (m == Killer1[p]) {
+            move.score = Killer1Order;
+        } else if (m == Killer2[p]) {
+            move.score = Killer2Order;
+        } else if (m == counter) {
+            move.score = CounterOrder;
+        } else {
+            move.score = ModernHistory[side][m];
+        }
+    }
+}
+
+// Between searches the history keeps half of what it learned: the next position is related.
+void SearchThread::AgeModernHistory() {
+    for (auto& table : ModernHistory)
+        for (int16_t& entry : table)
+            entry = static_cast<int16_t>(entry / 2);
+}
+
+void SearchThread::ModernQuietCutoff(int side, int16_t move, int depth, const int16_t* tried,
+                                     int triedCount) {
+    const int d = Plies(depth);
+    const int bonus = d * d * 16 < 1600 ? d * d * 16 : 1600;
+    AddHistory(ModernHistory[side][move], bonus);
+    for (int k = 0; k < triedCount; ++k)
+        if (tried[k] != move)
+            AddHistory(ModernHistory[side][tried[k]], -bonus);
+    UpdateKillers(move, pos.Ply);
+    const int16_t previous = pos.GameRecord[pos.GameMoveCount].move;
+    if (previous != 0)
+        ModernCounter[side][previous & 4095] = move;
+}
+
+// Results are stored with their bound; an entry of this search for another position is kept
+// when it is much deeper, and learned entries only give way to a deeper search of themselves.
+void SearchThread::ModernStore(int side, int16_t move, int depth, int score, uint8_t bound) {
+    TransCell& cell = TransSlot(side);
+    TransEntry e = LoadTrans(cell);
+    const bool same = e.lock == pos.PositionLock;
+    if (e.age == LearnedAge && !(same && depth > e.depth))
+        return;
+    if (!same && e.age == TransAge && e.depth > depth + 2 * OnePly)
+        return;
+    if (e.depth == EmptyDepth)
+        CountFill();
+    if (move != 0 || !same)
+        e.move = move;
+    e.lock = pos.PositionLock;
+    e.depth = static_cast<int16_t>(depth);
+    e.age = TransAge;
+    e.score = ScoreToTrans(score, pos.Ply);
+    e.flags = bound;
+    StoreTrans(cell, e);
+}
+
+int SearchThread::ModernNullMove(int side, int depth, int beta) {
+    const int p = pos.Ply;
+    EnterNullMove(p);
+    const int v = -ModernSearch(side ^ 1, depth, -beta, 1 - beta);
+    pos.UnmakeNullMove();
+    pos.Ply = static_cast<int8_t>(p);
+    return v;
+}
+
+int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
+    const int p = pos.Ply;
+    const int opp = side ^ 1;
+    const bool pvNode = beta - alpha > 1;
+    if (NodeCount > NextPollNodes && Checkpoint(false))
+        return 0;
+    PlyExtension[p] = 0;
+    MultiCutTried[p] = 0;
+    if (DrawByRule())
+        return DrawScore(side);
+    if (p >= MaxPly)
+        return eval.Evaluate(side, ThreatAwareCall, alpha, beta);
+    if (p > SelDepth)
+        SelDepth = static_cast<int8_t>(p);
+    // No line from here can be better than a mate next move or worse than being mated now.
+    if (alpha < p - MateScore)
+        alpha = p - MateScore;
+    if (beta > MateScore - p - 1)
+        beta = MateScore - p - 1;
+    if (alpha >= beta)
+        return alpha;
+
+    SearchNode n{side, opp, p, depth, alpha, beta, !pvNode, -11000, 0, 0};
+    int tbScore;
+    if (ProbeTablebases(n, tbScore))
+        return tbScore;
+
+    const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
+    // Checks are extended, but only within twice the nominal depth, so that a line of checks
+    // cannot grow the tree without bound.
+    if (inCheck && p <= 2 * Iteration)
+        depth += OnePly;
+    if (depth < OnePly)
+        return ModernQuiescence(side, alpha, beta);
+
+    const TransEntry e = LoadTrans(TransSlot(side));
+    int16_t tableMove = 0;
+    if (e.lock == pos.PositionLock && e.depth != EmptyDepth) {
+        tableMove = e.move;
+        const int s = ScoreFromTrans(e.score, p);
+        if (!pvNode && e.depth >= depth && MateWithinFiftyMoves(e.score)) {
+            const bool lower = !(e.flags & TransUpper);
+            const bool upper = (e.flags & (TransUpper | TransExact)) != 0;
+            if ((lower && s >= beta) || (upper && s <= alpha))
+                return s;
+        }
+    }
+
+    const int staticEval = inCheck ? NoScore : eval.Evaluate(side, ThreatAwareCall, alpha, beta);
+    ModernEval[p] = static_cast<int16_t>(staticEval);
+    const bool improving =
+        !inCheck && p >= 4 && ModernEval[p - 2] != NoScore && staticEval > ModernEval[p - 2];
+    const int plies = Plies(depth);
+
+    if (!pvNode && !inCheck && beta > -MateBound && beta < MateBound) {
+        // Reverse futility: far enough above beta near the horizon, the node is taken as cut.
+        if (plies <= 7 && staticEval - 75 * (plies - (improving ? 1 : 0)) >= beta)
+            return staticEval;
+        // The null move, with a reduction that grows with depth and the margin over beta.
+        if (plies >= 2 && staticEval >= beta && pos.PieceMaterial[side] > 0
+            && pos.GameRecord[pos.GameMoveCount].move != 0) {
+            int r = 3 + plies / 3 + ((staticEval - beta) / 200 < 3 ? (staticEval - beta) / 200 : 3);
+            const int v = ModernNullMove(side, depth - OnePly - r * OnePly, beta);
+            if (Stopped())
+                return 0;
+            if (v >= beta)
+                return v >= MateBound ? beta : v;
+        }
+    }
+
+    // Without a table move the node is searched a ply shallower: the order is a guess anyway.
+    if (tableMove == 0 && plies >= 4)
+        depth -= OnePly;
+
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
+    pos.GenerateMoves(side, NoOrderHints);
+    const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
+    OrderModernMoves(side, first, end, tableMove);
+
+    int16_t quiets[64];
+    int quietCount = 0;
+    int best = NoScore, legal = 0;
+    int16_t bestMove = 0;
+    const int newPlies = Plies(depth) - 1;
+    for (int i = first; i < end; ++i) {
+        PickBest(i, end - 1);
+        const MoveEntry move = pos.MoveStack[i];
+        const bool quiet = !(move.flags & (MoveFlagCapture | MoveFlagPromotion));
+        // Judged on the board before the move.
+        const bool losing = !pvNode && !inCheck && plies <= 6 && move.score < TableMoveOrder
+                            && best > -MateBound
+                            && !SeeAtLeast(move, quiet ? -40 * plies * plies : -100 * plies);
+        if (!MakeLegal(side, i, IllegalMove))
+            continue;
+        legal += 1;
+        NodeCount += 1;
+        const bool givesCheck = EnterChild(side, p, move);
+        const int16_t m = Move16(move.from, move.to);
+
+        if (!inCheck && !givesCheck && best > -MateBound && !pvNode) {
+            // Late-move pruning and futility pruning of quiet moves near the horizon, and of
+            // moves that lose too much in the exchange on their square.
+            const int limit = (3 + plies * plies) / (improving ? 1 : 2);
+            const bool late = quiet && plies <= 8 && quietCount >= limit;
+            const bool futile = quiet && plies <= 6 && staticEval + 80 + 80 * plies <= alpha;
+            if (late || futile || losing) {
+                TakeBack(side, p, move);
+                continue;
+            }
+        }
+
+        int v;
+        if (legal == 1) {
+            v = -ModernSearch(opp, depth - OnePly, -beta, -alpha);
+        } else {
+            int r = 0;
+            if (quiet && plies >= 3) {
+                r = Reductions.plies[plies < 63 ? plies : 63][legal < 63 ? legal : 63];
+                if (pvNode)
+                    r -= 1;
+                if (!improving)
+                    r += 1;
+                if (m == Killer1[p] || m == Killer2[p])
+                    r -= 1;
+                if (givesCheck)
+                    r -= 1;
+                r -= ModernHistory[side][m] / 6000;
+                if (r > newPlies - 1)
+                    r = newPlies - 1;
+                if (r < 0)
+                    r = 0;
+            }
+            v = -ModernSearch(opp, depth - OnePly - r * OnePly, -alpha - 1, -alpha);
+            if (v > alpha && r > 0)
+                v = -ModernSearch(opp, depth - OnePly, -alpha - 1, -alpha);
+            if (v > alpha && v < beta)
+                v = -ModernSearch(opp, depth - OnePly, -beta, -alpha);
+        }
+        TakeBack(side, p, move);
+        if (Stopped())
+            return 0;
+        const Gain gain = Improve(v, best, alpha, beta);
+        if (gain != NoGain)
+            bestMove = m;
+        if (gain == Cutoff) {
+            if (quiet)
+                ModernQuietCutoff(side, m, depth, quiets, quietCount);
+            ModernStore(side, m, depth, v, LowerBound);
+            return v;
+        }
+        if (quiet && quietCount < 64)
+            quiets[quietCount++] = m;
+    }
+
+    if (legal == 0)
+        return inCheck ? p - MateScore : DrawScore(side);
+    if (best == NoScore)
+        return alpha;  // every move was pruned
+    ModernStore(side, bestMove, depth, best, bestMove != 0 ? TransExact : TransUpper);
+    return best;
+}
+
+// Captures and promotions until the position is quiet; every move when in check.
+int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
+    const int p = pos.Ply;
+    const int opp = side ^ 1;
+    if (NodeCount > NextPollNodes && Checkpoint(true))
+        return 0;
+    PlyExtension[p] = 0;
+    MultiCutTried[p] = 0;
+    if (DrawByRule())
+        return DrawScore(side);
+    const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
+    if (p >= MaxPly)
+        return eval.Evaluate(side, -1, alpha, beta);
+    if (p > SelDepth)
+        SelDepth = static_cast<int8_t>(p);
+
+    int best = NoScore;
+    int standPat = NoScore;
+    pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
+    if (inCheck) {
+        pos.GenerateMoves(side, NoOrderHints);
+    } else {
+        standPat = eval.Evaluate(side, -1, alpha, beta);
+        if (standPat >= beta)
+            return standPat;
+        if (standPat > alpha)
+            alpha = standPat;
+        best = standPat;
+        pos.GenerateCaptures(side, NoOrderHints);
+    }
+    const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
+    OrderModernMoves(side, first, end, 0);
+
+    int legal = 0;
+    for (int i = first; i < end; ++i) {
+        PickBest(i, end - 1);
+        const MoveEntry move = pos.MoveStack[i];
+        if (!inCheck) {
+            if (move.score < 0)
+                break;  // the rest lose material in the exchange
+            const int victim = CapturedKind(move);
+            // Delta pruning: even winning the piece leaves the score below alpha.
+            if (!(move.flags & MoveFlagPromotion) && standPat + PieceValue[victim] + 200 <= alpha)
+                continue;
+        }
+        if (!MakeLegal(side, i, IllegalMove))
+            continue;
+        legal += 1;
+        NodeCount += 1;
+        EnterChild(side, p, move);
+        const int v = -ModernQuiescence(opp, -beta, -alpha);
+        TakeBack(side, p, move);
+        if (Stopped())
+            return 0;
+        if (Improve(v, best, alpha, beta) == Cutoff)
+            return v;
+    }
+    if (inCheck && legal == 0)
+        return p - MateScore;
+    return best;
+}
+
+}  // namespace tarvix
