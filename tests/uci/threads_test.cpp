@@ -121,39 +121,45 @@ class ThreadedSearchTest : public testing::Test {
 };
 
 TEST_F(ThreadedSearchTest, FixedDepthPlaysALegalMoveOfItsFinalReport) {
-    for (int threads : {4, 8}) {
-        SetThreads(threads);
-        for (const char* fen : {Kiwipete, QueensGambit}) {
-            const Lines lines = Go(fen, "go depth 10");
-            SCOPED_TRACE(std::to_string(threads) + " threads, " + fen);
-            ExpectLegalAnswer(lines, fen);
-            // The main thread finishes the depth asked for; nothing is reported shallower.
-            EXPECT_GE(Field(LastLine(lines, "info depth "), "depth"), 10) << Join(lines);
+    for (const std::string profile : {"classic", "modern"})
+        for (int threads : {4, 8}) {
+            engine.Send("setoption name Profile value " + profile);
+            SetThreads(threads);
+            for (const char* fen : {Kiwipete, QueensGambit}) {
+                const Lines lines = Go(fen, "go depth 10");
+                SCOPED_TRACE(profile + ", " + std::to_string(threads) + " threads, " + fen);
+                ExpectLegalAnswer(lines, fen);
+                // The main thread finishes the depth asked for; nothing is reported shallower.
+                EXPECT_GE(Field(LastLine(lines, "info depth "), "depth"), 10) << Join(lines);
+            }
         }
-    }
     ExpectReady();
 }
 
 // The helpers search on while the main thread reads the input: "isready" is answered without
 // ending the search, "stop" ends every thread at once.
 TEST_F(ThreadedSearchTest, IsreadyAndStopDuringInfiniteAnalysisAreAnsweredAtOnce) {
-    for (int threads : {4, 8}) {
-        SetThreads(threads);
-        engine.Send(std::string("position fen ") + Kiwipete);
-        engine.Send("go infinite");
-        EXPECT_TRUE(engine.NoLineFor("bestmove", 200)) << threads << " threads: ended by itself";
-        engine.Send("isready");
-        const Lines upToReady = engine.ReadUntil("readyok", ReplyMs);
-        ASSERT_FALSE(upToReady.empty()) << threads << " threads: no readyok during the search";
-        for (const auto& line : upToReady)
-            EXPECT_FALSE(StartsWith(line, "bestmove")) << Join(upToReady);
-        EXPECT_TRUE(engine.NoLineFor("bestmove", 200)) << threads << " threads: ended by isready";
-        engine.Send("stop");
-        const Lines lines = engine.ReadUntil("bestmove", ReplyMs);
-        SCOPED_TRACE(std::to_string(threads) + " threads, stop");
-        ExpectLegalAnswer(lines, Kiwipete);
-        ExpectReady();
-    }
+    for (const std::string profile : {"classic", "modern"})
+        for (int threads : {4, 8}) {
+            engine.Send("setoption name Profile value " + profile);
+            SetThreads(threads);
+            engine.Send(std::string("position fen ") + Kiwipete);
+            engine.Send("go infinite");
+            EXPECT_TRUE(engine.NoLineFor("bestmove", 200))
+                << threads << " threads: ended by itself";
+            engine.Send("isready");
+            const Lines upToReady = engine.ReadUntil("readyok", ReplyMs);
+            ASSERT_FALSE(upToReady.empty()) << threads << " threads: no readyok during the search";
+            for (const auto& line : upToReady)
+                EXPECT_FALSE(StartsWith(line, "bestmove")) << Join(upToReady);
+            EXPECT_TRUE(engine.NoLineFor("bestmove", 200))
+                << threads << " threads: ended by isready";
+            engine.Send("stop");
+            const Lines lines = engine.ReadUntil("bestmove", ReplyMs);
+            SCOPED_TRACE(profile + ", " + std::to_string(threads) + " threads, stop");
+            ExpectLegalAnswer(lines, Kiwipete);
+            ExpectReady();
+        }
 }
 
 // A ponder search goes on until the opponent's move is known: "ponderhit" hands it to the
