@@ -8,6 +8,7 @@
 #include "position/position.h"
 #include "support/load_fen.h"
 #include "tools/annotate.h"
+#include "tools/annotated_game.h"
 #include "tools/pgn.h"
 
 namespace tarvix {
@@ -18,36 +19,21 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 // A short game with every kind of annotation: scores, a position without one, marks with
 // better lines, a tag with quotes and a note.
 AnnotatedGame FixtureGame() {
-    AnnotatedGame game;
-    game.number = 3;
-    game.tags = {{"Black", "Beta"}, {"White", "Al \"the\" Pal"}, {"ECO", "C50"}, {"Event", "Club"}};
+    AnnotatedGame game = test::MakeAnnotatedGame(
+        3, {{"Black", "Beta"}, {"White", "Al \"the\" Pal"}, {"ECO", "C50"}, {"Event", "Club"}},
+        {true, 20, 10},
+        {
+            {"e4", {true, 30, 11}, NoMark},
+            {"e5", {true, 35, 11}, NoMark},
+            {"Nf3", {true, 30, 12}, NoMark},
+            {"Nc6", {false, 0, 0}, NoMark},
+            {"Bc4", {true, 40, 12}, NoMark},
+            {"Nd4", {true, 140, 10}, Inaccuracy, {"Nf6", "Nc3", "Bc5"}},
+            {"Nxe5", {true, -20, 9}, Mistake, {"Nxd4", "exd4"}},
+            {"Qg5", {true, -150, 10}, NoMark},
+            {"Nxf7", {true, -(MateValue - 3), 11}, Blunder, {"Bxf7+", "Ke7", "Bd5", "Qxg2", "Rf1"}},
+        });
     game.result = "1-0";
-    game.start = {true, 20, 10};
-    const struct {
-        const char* san;
-        PositionScore after;
-        Mark mark;
-        std::vector<std::string> line;
-    } moves[] = {
-        {"e4", {true, 30, 11}, NoMark, {}},
-        {"e5", {true, 35, 11}, NoMark, {}},
-        {"Nf3", {true, 30, 12}, NoMark, {}},
-        {"Nc6", {false, 0, 0}, NoMark, {}},
-        {"Bc4", {true, 40, 12}, NoMark, {}},
-        {"Nd4", {true, 140, 10}, Inaccuracy, {"Nf6", "Nc3", "Bc5"}},
-        {"Nxe5", {true, -20, 9}, Mistake, {"Nxd4", "exd4"}},
-        {"Qg5", {true, -150, 10}, NoMark, {}},
-        {"Nxf7", {true, -(MateValue - 3), 11}, Blunder, {"Bxf7+", "Ke7", "Bd5", "Qxg2", "Rf1"}},
-    };
-    for (const auto& m : moves) {
-        AnnotatedMove move;
-        move.san = m.san;
-        move.after = m.after;
-        move.judged = true;
-        move.judgement = {m.mark, 0};
-        move.betterLine = m.line;
-        game.moves.push_back(move);
-    }
     game.note = "stopped {here}";
     return game;
 }

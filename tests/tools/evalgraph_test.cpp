@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "position/position.h"
+#include "tools/annotated_game.h"
 #include "tools/evalgraph.h"
 
 namespace tarvix {
@@ -44,29 +45,19 @@ TEST(GraphFileNameTest, KeepsOnlyLettersAndDigitsOfThePlayers) {
 // Seven plies from the start position: a score missing after the third, a blunder into a mate
 // at the sixth, the mate on the board at the seventh.
 AnnotatedGame GraphGame() {
-    AnnotatedGame game;
-    game.number = 2;
-    game.tags = {{"White", "Tom & Jerry <tm>"}, {"Black", "Caf\xe9"}, {"Event", "M\xc3\xbcnchen"}};
+    AnnotatedGame game = test::MakeAnnotatedGame(
+        2, {{"White", "Tom & Jerry <tm>"}, {"Black", "Caf\xe9"}, {"Event", "M\xc3\xbcnchen"}},
+        {true, 20, 12},
+        {
+            {"f3", {true, -40, 12}, Inaccuracy},
+            {"e5", {true, -30, 12}, NoMark},
+            {"g4", {false, 0, 0}, NoMark},
+            {"a6", {true, 900, 12}, NoMark},
+            {"Kf2", {true, -250, 12}, Mistake},
+            {"Qh4+", {true, -(MateValue - 1), 12}, NoMark},
+            {"Kg2", {true, -MateValue, 0}, Blunder},
+        });
     game.result = "0-1";
-    game.start = {true, 20, 12};
-    const struct {
-        const char* san;
-        PositionScore after;
-        Mark mark;
-    } moves[] = {
-        {"f3", {true, -40, 12}, Inaccuracy},     {"e5", {true, -30, 12}, NoMark},
-        {"g4", {false, 0, 0}, NoMark},           {"a6", {true, 900, 12}, NoMark},
-        {"Kf2", {true, -250, 12}, Mistake},      {"Qh4+", {true, -(MateValue - 1), 12}, NoMark},
-        {"Kg2", {true, -MateValue, 0}, Blunder},
-    };
-    for (const auto& m : moves) {
-        AnnotatedMove move;
-        move.san = m.san;
-        move.after = m.after;
-        move.judged = true;
-        move.judgement = {m.mark, 0};
-        game.moves.push_back(move);
-    }
     return game;
 }
 
