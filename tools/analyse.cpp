@@ -410,6 +410,9 @@ bool Analysis::LoadNextGame() {
     } else if (!pgn.error.empty()) {
         game.note = pgn.error + "; analysed up to it";
         Problem("game " + std::to_string(game.number) + ": " + game.note);
+    } else if (!pgn.resultToken) {
+        game.note = "the game ends without its result: cut off?";
+        Problem("game " + std::to_string(game.number) + ": " + game.note);
     }
     int side = work.start.side;
     for (size_t ply = 0; ply < pgn.moves.size(); ++ply) {

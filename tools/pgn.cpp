@@ -177,6 +177,7 @@ bool PgnReader::Next(PgnGame& game) {
             continue;  // a numeric annotation glyph
         if (IsResultToken(token)) {
             game.result = token;
+            game.resultToken = true;
             return true;
         }
         // A move number, possibly run together with the move: "12.", "12...", "12.e4".

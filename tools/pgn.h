@@ -22,6 +22,7 @@ struct PgnGame {
     std::vector<PgnTag> tags;        // in the order read, the Result tag among them
     std::vector<std::string> moves;  // the main line, annotation marks removed
     std::string result;              // "1-0", "0-1", "1/2-1/2", "*" or empty
+    bool resultToken = false;        // the movetext ended with its result, not cut off before
     bool fromSetUpPosition = false;  // a FEN tag names another start
     std::string fen;                 // the FEN tag's value
     std::string error;               // why the game cannot be read, empty when it can

@@ -236,6 +236,8 @@ const InputCase InputCases[] = {
      "game 2: move 3. B cannot be played; analysed up to the move before", 2},
     {"CutInAComment", std::string(Game) + "\n1. d4 d5 {the game went on", 0,
      "game 2: unterminated comment; analysed up to it", 2},
+    {"CutAfterAMove", std::string(Game) + "\n[Result \"1-0\"]\n1. d4 d5 2. c4", 0,
+     "game 2: the game ends without its result: cut off?", 2},
     {"IllegalMove", "[White \"Gamma\"]\n\n1. e4 e5 2. Ke3 Nc6 1-0\n" + std::string(Game), 0,
      "game 1: move 2. Ke3 cannot be played", 2},
     {"BadFen", "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4 *\n" + std::string(Game), 0,
