@@ -263,7 +263,10 @@ std::string EvaluationGraphSvg(const AnnotatedGame& game) {
         const std::string anchor = x < Left + 60               ? "start"
                                    : x > Left + PlotWidth - 60 ? "end"
                                                                : "middle";
-        svg += Text(x, labelY, anchor, "font-size=\"12\" font-weight=\"bold\" fill=\"#c0392b\"",
+        // A white outline under the letters keeps the label readable where the curve crosses it.
+        svg += Text(x, labelY, anchor,
+                    "font-size=\"12\" font-weight=\"bold\" fill=\"#c0392b\" stroke=\"#ffffff\" "
+                    "stroke-width=\"3\" paint-order=\"stroke\"",
                     game.MoveName(ply));
     }
     svg += "</svg>\n";
