@@ -268,14 +268,23 @@ bool SetUpStart(const GameStart& start, const char** reason) {
 }
 
 // Text is a game when it has tags or a first move that can be played; anything else between
-// games (or a file that is no PGN at all) is left out.
+// games (or a file that is no PGN at all) is left out. Without tags there is no FEN, so the
+// move is tried from the start position, which is set up only when the board holds another:
+// text that is no PGN can make millions of such checks.
 bool LooksLikeGame(const PgnGame& game) {
     if (!game.tags.empty())
         return true;
-    const GameStart start = StartOf(game);
+    if (game.moves.empty())
+        return false;
+    static const PositionKeys start = [] {
+        SetUpStart(GameStart{}, nullptr);
+        return PositionKeys{MainPosition.PositionKey, MainPosition.PositionLock, 0};
+    }();
+    if (MainPosition.GameMoveCount != 0 || MainPosition.PositionKey != start.key
+        || MainPosition.PositionLock != start.lock)
+        SetUpStart(GameStart{}, nullptr);
     MoveEntry move;
-    return !game.moves.empty() && SetUpStart(start, nullptr)
-           && FindSanMove(start.side, game.moves[0], move);
+    return FindSanMove(White, game.moves[0], move);
 }
 
 struct GameWork {
