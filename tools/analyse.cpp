@@ -351,7 +351,7 @@ class Analysis {
     void Assign(Engine& engine);
     void Take(Engine& engine, const std::string& line);
     void Fail(Engine& engine, const std::string& why);
-    void Progress(bool force);
+    void Progress(bool gameDone);
     std::string Where(const Job& job);
     GameWork& Work(long game) { return inFlight_[static_cast<size_t>(game - firstInFlight_)]; }
 
@@ -368,6 +368,7 @@ class Analysis {
     PlayerTallies tallies_;
     long totalGames_, totalPositions_;
     long gamesDone_ = 0, gamesWritten_ = 0, positionsDone_ = 0, problems_ = 0;
+    long unscored_ = 0;  // positions searched without a score, or given up
     Clock::time_point started_ = Clock::now(), lastProgress_ = Clock::now();
     bool progressShown_ = false;
 };
@@ -587,8 +588,12 @@ void Analysis::Finish(GameWork& work) {
     const size_t plies = game.moves.size();
     for (size_t position = 0; position <= plies; ++position) {
         const SearchReport& report = work.reports[position];
-        if (!work.searchWanted[position] || !report.scored)
+        if (!work.searchWanted[position])
             continue;
+        if (!report.scored) {
+            ++unscored_;
+            continue;
+        }
         PositionScore& score = position == 0 ? game.start : game.moves[position - 1].after;
         score = {true, ScoreFromReport(report.mate, report.value, game.Mover(position)),
                  report.depth};
@@ -755,6 +760,11 @@ int Analysis::Run(std::FILE* out) {
                      static_cast<int>(StopSignal), gamesWritten_);
         return 128 + StopSignal;
     }
+    if (unscored_ > 0)
+        std::fprintf(stderr,
+                     "analyse: %ld positions got no score: the engine reports none from searches "
+                     "shorter than depth %d\n",
+                     unscored_, MinReportedDepth);
     if (!s_.quiet)
         std::fprintf(stderr, "analyse: %ld games, %ld positions in %.1f s, %.1f positions/s\n",
                      gamesWritten_, positionsDone_, seconds,
