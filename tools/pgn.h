@@ -38,6 +38,8 @@ class PgnReader {
   public:
     // Games are numbered on from gamesBefore + 1.
     PgnReader(const std::string& text, long gamesBefore) : text_(text), number_(gamesBefore) {}
+    // The reader keeps a reference to the text, which a temporary would not outlive.
+    PgnReader(std::string&& text, long gamesBefore) = delete;
     bool Next(PgnGame& game);
 
   private:

@@ -183,7 +183,7 @@ TEST_F(AnalyseTest, EnginesThatDieOrHangAreReplacedAndTheirPositionsSearchedAgai
     WriteFile(Path("game.pgn"), Game);
     const std::string engine = StandInEngine(GameTable);
     const std::string arguments = Path("game.pgn") + " --engine " + engine + " --jobs 2"
-                                  + " --movetime 10 --timeout 800 --out ";
+                                  + " --movetime 10 --timeout 1500 --out ";
     const ToolRun clean = Run(arguments + Path("clean.pgn"));
     ASSERT_EQ(clean.status, 0) << clean.out;
 

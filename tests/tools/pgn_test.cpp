@@ -114,7 +114,9 @@ TEST(PgnReaderTest, KeepsTagsInOrderWithEscapesAndTheFen) {
     EXPECT_EQ(game.Tag("Round"), "");
     EXPECT_EQ(game.moves, (std::vector<std::string>{"e4", "Kd7"}));
     EXPECT_TRUE(game.resultToken);
-    PgnReader cut("[Result \"1-0\"]\n1. e4 e5 2. Nf3", 0);
+    const std::string cutText =
+        "[Result \"1-0\"]\n1. e4 e5 2. Nf3";  // the reader keeps a reference
+    PgnReader cut(cutText, 0);
     ASSERT_TRUE(cut.Next(game));
     EXPECT_EQ(game.result, "1-0");
     EXPECT_FALSE(game.resultToken);
