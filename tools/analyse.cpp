@@ -258,6 +258,13 @@ Wanted WantedOf(const Settings& s, const GameStart& start, size_t plies) {
     return w;
 }
 
+// The positions to search for a game of that many plies.
+long WantedPositions(const Settings& s, const GameStart& start, size_t plies) {
+    const Wanted wanted =
+        WantedOf(s, start, std::min(plies, static_cast<size_t>(MaxAnalysedPlies)));
+    return std::count(wanted.positions.begin(), wanted.positions.end(), 1);
+}
+
 bool SetUpStart(const GameStart& start, const char** reason) {
     NewGame();
     MainPosition.Ply = 1;
@@ -411,6 +418,8 @@ bool Analysis::LoadNextGame() {
                     game.tags.end());
     game.tags.push_back({"Annotator", annotator});
 
+    // The count made before the run took every move as playable.
+    const long counted = WantedPositions(s_, work.start, pgn.moves.size());
     const char* reason = nullptr;
     const bool playable = SetUpStart(work.start, &reason);
     if (!playable) {
@@ -454,6 +463,7 @@ bool Analysis::LoadNextGame() {
         game.moves[ply].judged = wanted.moves[ply] != 0;
     work.searchWanted = wanted.positions;
     work.reports.resize(plies + 1);
+    totalPositions_ -= counted - WantedPositions(s_, work.start, plies);
     // A game over on the board needs no search: mate or stalemate.
     if (playable && LegalMoves(side).empty()) {
         PositionScore& last = plies > 0 ? game.moves.back().after : game.start;
@@ -812,9 +822,7 @@ int RunAnalyse(int argc, char** argv) {
             if (!LooksLikeGame(game))
                 continue;
             ++games;
-            const size_t plies = std::min(game.moves.size(), static_cast<size_t>(MaxAnalysedPlies));
-            const Wanted wanted = WantedOf(s, StartOf(game), plies);
-            positions += std::count(wanted.positions.begin(), wanted.positions.end(), 1);
+            positions += WantedPositions(s, StartOf(game), game.moves.size());
         }
     }
     if (games == 0) {
