@@ -2,7 +2,7 @@
 # Debian packages the build needs first (as root, or through sudo).
 
 PACKAGES := cmake g++ make libgtest-dev clang-format gnuchess-book libgaviotatb-dev zlib1g-dev \
-    gaviotatb clang libclang-rt-14-dev
+    gaviotatb clang libclang-rt-14-dev pgn-extract librsvg2-bin
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan

@@ -1,5 +1,5 @@
 // tarvix-tools: developer tools that share the engine's code (perft, divide, bench, eval,
-// books and learning files).
+// books and learning files, game analysis).
 #include <cstdio>
 #include <cstring>
 
@@ -18,11 +18,15 @@ int main(int argc, char** argv) {
         return tarvix::RunBook(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "learn") == 0)
         return tarvix::RunLearn(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "analyse") == 0)
+        return tarvix::RunAnalyse(argc - 2, argv + 2);
     std::fprintf(stderr, "usage: tarvix-tools perft DEPTH [FEN]\n"
                          "       tarvix-tools divide DEPTH [FEN]\n"
                          "       tarvix-tools bench [DEPTH] [--profile classic|modern]\n"
                          "       tarvix-tools eval [FEN] [--profile classic|modern]\n"
                          "       tarvix-tools book build|import-polyglot|show ...\n"
-                         "       tarvix-tools learn show TARVX.LRN\n");
+                         "       tarvix-tools learn show TARVX.LRN\n"
+                         "       tarvix-tools analyse GAMES.pgn [--movetime MS | --depth N] "
+                         "[--out OUT.pgn] [--graph DIR] ... (--help)\n");
     return 2;
 }

@@ -75,11 +75,22 @@ bool PgnReader::ReadTag(PgnGame& game) {
     }
     if (!expect('"') || !expect(']'))
         return false;
-    if (name == "Result")
+    if (name == "Result") {
         game.result = value;
-    else if (name == "FEN")
+    } else if (name == "FEN") {
         game.fromSetUpPosition = true;
+        game.fen = value;
+    }
+    game.tags.push_back({std::move(name), std::move(value)});
     return true;
+}
+
+const std::string& FindTag(const std::vector<PgnTag>& tags, const std::string& name) {
+    static const std::string None;
+    for (const PgnTag& tag : tags)
+        if (tag.name == name)
+            return tag.value;
+    return None;
 }
 
 bool PgnReader::SkipComment() {
@@ -166,6 +177,7 @@ bool PgnReader::Next(PgnGame& game) {
             continue;  // a numeric annotation glyph
         if (IsResultToken(token)) {
             game.result = token;
+            game.resultToken = true;
             return true;
         }
         // A move number, possibly run together with the move: "12.", "12...", "12.e4".
@@ -255,6 +267,54 @@ bool FindSanMove(int side, const std::string& san, MoveEntry& move) {
         ++matches;
     }
     return matches == 1;
+}
+
+std::string SanText(int side, const MoveEntry& move) {
+    constexpr char Letters[] = " PNBRQK";
+    const auto square = [](int sq) {
+        return std::string{static_cast<char>('a' + FileOf(sq)),
+                           static_cast<char>('1' + RankOf(sq))};
+    };
+    std::string san;
+    const int piece = MainPosition.Board[move.from];
+    if (move.flags & MoveFlagCastle) {
+        san = move.to > move.from ? "O-O" : "O-O-O";
+    } else {
+        const bool capture =
+            MainPosition.Board[move.to] != NoPiece || (move.flags & MoveFlagEnPassant) != 0;
+        if (piece == Pawn) {
+            if (capture)
+                san += static_cast<char>('a' + FileOf(move.from));
+        } else {
+            san += Letters[piece];
+            // Another piece of the kind that can go there: its file tells them apart unless it
+            // shares it, then the rank, and when other pieces share each, both.
+            bool rival = false, sameFile = false, sameRank = false;
+            for (const MoveEntry& m : LegalMoves(side)) {
+                if (m.to != move.to || m.from == move.from || MainPosition.Board[m.from] != piece)
+                    continue;
+                rival = true;
+                sameFile = sameFile || FileOf(m.from) == FileOf(move.from);
+                sameRank = sameRank || RankOf(m.from) == RankOf(move.from);
+            }
+            if (rival && (!sameFile || sameRank))
+                san += static_cast<char>('a' + FileOf(move.from));
+            if (rival && sameFile)
+                san += static_cast<char>('1' + RankOf(move.from));
+        }
+        if (capture)
+            san += 'x';
+        san += square(move.to);
+        if (PromotedKind(move) != 0) {
+            san += '=';
+            san += Letters[PromotedKind(move)];
+        }
+    }
+    MainPosition.Make(side, move);
+    if (MainPosition.InCheck(side ^ 1))
+        san += LegalMoves(side ^ 1).empty() ? '#' : '+';
+    MainPosition.Unmake(side, move);
+    return san;
 }
 
 bool ReadWholeFile(const char* path, std::string& text) {

@@ -11,6 +11,7 @@ int RunBookBuild(int argc, char** argv);
 int RunBookImport(int argc, char** argv);
 int RunLearn(int argc, char** argv);  // show
 int RunEval(int argc, char** argv);
+int RunAnalyse(int argc, char** argv);
 
 // Sets up the position from the FEN words given as separate arguments; false, after saying why
 // on standard error under the tool's name, when they describe no legal position.
