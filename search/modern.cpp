@@ -255,20 +255,36 @@ int SearchThread::ModernNullMove(int side, int depth, int beta) {
     return v;
 }
 
+// What every modern node does first: the input poll, the per-ply resets, the draw rules and
+// the ply limit. Returns true with the node's score when that decides it.
+bool SearchThread::ModernNodeStart(int side, bool quiescence, int alpha, int beta, int& score) {
+    const int p = pos.Ply;
+    if (NodeCount > NextPollNodes && Checkpoint(quiescence)) {
+        score = 0;
+        return true;
+    }
+    PlyExtension[p] = 0;
+    MultiCutTried[p] = 0;
+    if (DrawByRule()) {
+        score = DrawScore(side);
+        return true;
+    }
+    if (p >= MaxPly) {
+        score = eval.Evaluate(side, quiescence ? -1 : ThreatAwareCall, alpha, beta);
+        return true;
+    }
+    if (p > SelDepth)
+        SelDepth = static_cast<int8_t>(p);
+    return false;
+}
+
 int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
     const int p = pos.Ply;
     const int opp = side ^ 1;
     const bool pvNode = beta - alpha > 1;
-    if (NodeCount > NextPollNodes && Checkpoint(false))
-        return 0;
-    PlyExtension[p] = 0;
-    MultiCutTried[p] = 0;
-    if (DrawByRule())
-        return DrawScore(side);
-    if (p >= MaxPly)
-        return eval.Evaluate(side, ThreatAwareCall, alpha, beta);
-    if (p > SelDepth)
-        SelDepth = static_cast<int8_t>(p);
+    int startScore;
+    if (ModernNodeStart(side, false, alpha, beta, startScore))
+        return startScore;
     // No line from here can be better than a mate next move or worse than being mated now.
     if (alpha < p - MateScore)
         alpha = p - MateScore;
@@ -421,17 +437,10 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
 int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
     const int p = pos.Ply;
     const int opp = side ^ 1;
-    if (NodeCount > NextPollNodes && Checkpoint(true))
-        return 0;
-    PlyExtension[p] = 0;
-    MultiCutTried[p] = 0;
-    if (DrawByRule())
-        return DrawScore(side);
+    int startScore;
+    if (ModernNodeStart(side, true, alpha, beta, startScore))
+        return startScore;
     const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
-    if (p >= MaxPly)
-        return eval.Evaluate(side, -1, alpha, beta);
-    if (p > SelDepth)
-        SelDepth = static_cast<int8_t>(p);
 
     int best = NoScore;
     int standPat = NoScore;

@@ -341,6 +341,7 @@ struct SearchThread {
     bool ThreatExtension(SearchNode& n, int index, ThreatDecision& decision, int& v);
     bool SingularTest(SearchNode& n, int index, int& v);
 
+    bool ModernNodeStart(int side, bool quiescence, int alpha, int beta, int& score);
     int ModernNullMove(int side, int depth, int beta);
     void ModernStore(int side, int16_t move, int depth, int score, uint8_t bound);
     void ModernQuietCutoff(int side, int16_t move, int depth, const int16_t* tried, int triedCount);
