@@ -73,60 +73,107 @@ constexpr int SeeKingValue = 20000;
 
 }  // namespace
 
-// The least valuable piece of colour c that attacks sq, looking through the squares in removed
-// as if they were empty; its square in from, or false when there is none.
-bool SearchThread::LeastAttacker(int c, int sq, uint64_t removed, int& from) const {
-    auto present = [&](int s, int kind) {
-        return pos.SquareColor[s] == c && pos.Board[s] == kind && !((removed >> s) & 1);
-    };
-    const int f = FileOf(sq), r = RankOf(sq);
-    auto onBoard = [](int file, int rank) {
-        return file >= 0 && file < 8 && rank >= 0 && rank < 8;
-    };
-    // Pawns of c attack from the rank behind sq, seen from c.
-    const int pawnRank = c == White ? r - 1 : r + 1;
-    for (int df : {-1, 1})
-        if (onBoard(f + df, pawnRank) && present(pawnRank * 8 + f + df, Pawn)) {
-            from = pawnRank * 8 + f + df;
-            return true;
-        }
-    constexpr int KnightSteps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                       {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    for (const auto& step : KnightSteps)
-        if (onBoard(f + step[0], r + step[1]) && present((r + step[1]) * 8 + f + step[0], Knight)) {
-            from = (r + step[1]) * 8 + f + step[0];
-            return true;
-        }
-    // The first piece on each line, for the bishops, then the rooks, then the queens.
-    constexpr int Lines[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
-                                 {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
-    int firstOnLine[8];
-    for (int k = 0; k < 8; ++k) {
-        firstOnLine[k] = -1;
-        for (int file = f + Lines[k][0], rank = r + Lines[k][1]; onBoard(file, rank);
-             file += Lines[k][0], rank += Lines[k][1]) {
-            const int s = rank * 8 + file;
-            if (pos.SquareColor[s] != NoColor && !((removed >> s) & 1)) {
-                firstOnLine[k] = s;
-                break;
+// The squares a knight reaches from each square.
+struct Jumps {
+    uint8_t count = 0;
+    uint8_t squares[8] = {};
+};
+struct JumpTable {
+    Jumps of[64];
+    constexpr JumpTable() : of() {
+        constexpr int Steps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+        for (int sq = 0; sq < 64; ++sq) {
+            of[sq].count = 0;
+            for (const auto& step : Steps) {
+                const int file = FileOf(sq) + step[0], rank = RankOf(sq) + step[1];
+                if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+                    of[sq].squares[of[sq].count++] = static_cast<uint8_t>(rank * 8 + file);
             }
         }
     }
-    for (int kind : {Bishop, Rook, Queen})
-        for (int k = kind == Rook ? 4 : 0; k < (kind == Bishop ? 4 : 8); ++k)
-            if (firstOnLine[k] >= 0 && present(firstOnLine[k], kind)) {
-                from = firstOnLine[k];
+    constexpr const Jumps& operator[](int sq) const { return of[sq]; }
+};
+constexpr JumpTable KnightJumps{};
+
+// The exchange on one square: the first piece on each of the eight lines from it, kept up to
+// date as pieces leave the square's lines, so each capture rescans one line only.
+class ExchangeSquare {
+  public:
+    ExchangeSquare(const Position& pos, int to, uint64_t removed)
+        : pos_(pos), to_(to), removed_(removed) {
+        for (int k = 0; k < 8; ++k)
+            Rescan(k);
+    }
+
+    // The least valuable piece of colour c that attacks the square; its square in from, or
+    // false when there is none.
+    bool LeastAttacker(int c, int& from) const {
+        const int f = FileOf(to_), r = RankOf(to_);
+        // Pawns of c attack from the rank behind the square, seen from c.
+        const int pawnRank = c == White ? r - 1 : r + 1;
+        if (pawnRank >= 0 && pawnRank < 8)
+            for (int df : {-1, 1})
+                if (f + df >= 0 && f + df < 8 && Holds(pawnRank * 8 + f + df, c, Pawn)) {
+                    from = pawnRank * 8 + f + df;
+                    return true;
+                }
+        for (int k = 0; k < KnightJumps[to_].count; ++k)
+            if (Holds(KnightJumps[to_].squares[k], c, Knight)) {
+                from = KnightJumps[to_].squares[k];
                 return true;
             }
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr)
-            if ((df != 0 || dr != 0) && onBoard(f + df, r + dr)
-                && present((r + dr) * 8 + f + df, King)) {
-                from = (r + dr) * 8 + f + df;
+        // Bishops on the diagonals (lines 0-3), rooks on the files and ranks (4-7), then queens.
+        for (int kind : {Bishop, Rook, Queen})
+            for (int k = kind == Rook ? 4 : 0; k < (kind == Bishop ? 4 : 8); ++k)
+                if (first_[k] >= 0 && Holds(first_[k], c, kind)) {
+                    from = first_[k];
+                    return true;
+                }
+        for (int k = 0; k < 8; ++k) {
+            const int file = f + Lines[k][0], rank = r + Lines[k][1];
+            if (file >= 0 && file < 8 && rank >= 0 && rank < 8 && Holds(rank * 8 + file, c, King)) {
+                from = rank * 8 + file;
                 return true;
             }
-    return false;
-}
+        }
+        return false;
+    }
+
+    // Takes the piece on sq off the board, uncovering what stood behind it on its line.
+    void Remove(int sq) {
+        removed_ |= uint64_t{1} << sq;
+        for (int k = 0; k < 8; ++k)
+            if (first_[k] == sq)
+                Rescan(k);
+    }
+
+  private:
+    static constexpr int Lines[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+                                        {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+
+    bool Holds(int sq, int c, int kind) const {
+        return pos_.SquareColor[sq] == c && pos_.Board[sq] == kind && !((removed_ >> sq) & 1);
+    }
+
+    void Rescan(int k) {
+        first_[k] = -1;
+        for (int file = FileOf(to_) + Lines[k][0], rank = RankOf(to_) + Lines[k][1];
+             file >= 0 && file < 8 && rank >= 0 && rank < 8;
+             file += Lines[k][0], rank += Lines[k][1]) {
+            const int sq = rank * 8 + file;
+            if (pos_.SquareColor[sq] != NoColor && !((removed_ >> sq) & 1)) {
+                first_[k] = sq;
+                return;
+            }
+        }
+    }
+
+    const Position& pos_;
+    int to_;
+    uint64_t removed_;
+    int first_[8];
+};
 
 // Static exchange: whether the capture sequence on the move's square, each side taking with
 // its least valuable piece and free to stop, leaves the mover at least threshold ahead.
@@ -144,21 +191,20 @@ bool SearchThread::SeeAtLeast(const MoveEntry& move, int threshold) const {
     uint64_t removed = uint64_t{1} << move.from;
     if (move.flags & MoveFlagEnPassant)
         removed |= uint64_t{1} << (RankOf(move.from) * 8 + FileOf(to));
+    ExchangeSquare square(pos, to, removed);
     int c = pos.SquareColor[move.from] ^ 1;
     bool moverAhead = true;
     for (;;) {
         int from;
-        if (!LeastAttacker(c, to, removed, from))
+        if (!square.LeastAttacker(c, from))
             break;
         const int kind = pos.Board[from];
-        if (kind == King) {
-            // The king may take only when nothing takes it back.
-            int other;
-            if (LeastAttacker(c ^ 1, to, removed | uint64_t{1} << from, other))
-                break;
-        }
+        square.Remove(from);
+        // The king may take only when nothing takes it back.
+        int other;
+        if (kind == King && square.LeastAttacker(c ^ 1, other))
+            break;
         moverAhead = !moverAhead;
-        removed |= uint64_t{1} << from;
         swap = value(kind) - swap;
         if (swap < (moverAhead ? 1 : 0))
             break;
@@ -359,9 +405,16 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         PickBest(i, end - 1);
         const MoveEntry move = pos.MoveStack[i];
         const bool quiet = !(move.flags & (MoveFlagCapture | MoveFlagPromotion));
-        // Judged on the board before the move.
-        const bool losing = !pvNode && !inCheck && plies <= 6 && move.score < TableMoveOrder
-                            && best > -MateBound
+        // Late-move pruning and futility pruning of quiet moves near the horizon, and pruning of
+        // moves that lose too much in the exchange on their square (judged on the board before
+        // the move, and only for moves the first two rules keep). Moves that give check stay.
+        const bool mayPrune = !pvNode && !inCheck && best > -MateBound;
+        const int limit = (3 + plies * plies) / (improving ? 1 : 2);
+        const bool late = mayPrune && quiet && plies <= 8 && quietCount >= limit;
+        const bool futile =
+            mayPrune && quiet && plies <= 6 && staticEval + 80 + 80 * plies <= alpha;
+        const bool losing = mayPrune && !late && !futile && plies <= 6
+                            && move.score < TableMoveOrder
                             && !SeeAtLeast(move, quiet ? -40 * plies * plies : -100 * plies);
         if (!MakeLegal(side, i, IllegalMove))
             continue;
@@ -369,17 +422,9 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         NodeCount += 1;
         const bool givesCheck = EnterChild(side, p, move);
         const int16_t m = Move16(move.from, move.to);
-
-        if (!inCheck && !givesCheck && best > -MateBound && !pvNode) {
-            // Late-move pruning and futility pruning of quiet moves near the horizon, and of
-            // moves that lose too much in the exchange on their square.
-            const int limit = (3 + plies * plies) / (improving ? 1 : 2);
-            const bool late = quiet && plies <= 8 && quietCount >= limit;
-            const bool futile = quiet && plies <= 6 && staticEval + 80 + 80 * plies <= alpha;
-            if (late || futile || losing) {
-                TakeBack(side, p, move);
-                continue;
-            }
+        if (!givesCheck && (late || futile || losing)) {
+            TakeBack(side, p, move);
+            continue;
         }
 
         int v;

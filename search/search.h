@@ -346,7 +346,6 @@ struct SearchThread {
     void ModernStore(int side, int16_t move, int depth, int score, uint8_t bound);
     void ModernQuietCutoff(int side, int16_t move, int depth, const int16_t* tried, int triedCount);
     void OrderModernMoves(int side, int first, int end, int16_t tableMove);
-    bool LeastAttacker(int c, int sq, uint64_t removed, int& from) const;
     int CapturedKind(const MoveEntry& move) const;
     void AgeModernHistory();
 

@@ -46,6 +46,8 @@ TEST(StaticExchangeTest, WinsExactlyWhatTheExchangeGives) {
         {"4k3/8/2p5/8/8/8/8/3QK3 w - - 0 1", "d1d5", -1000},         // a quiet move into a pawn
         {"4k3/8/8/3n4/8/4N3/8/4K3 w - - 0 1", "e3d5", 315},          // knight for knight, free
         {"4k3/4r3/8/4n3/8/8/1B6/4K3 w - - 0 1", "b2e5", 315 - 320},  // bishop for knight
+        // The bishops behind both pawns join in; white stops before losing its bishop.
+        {"4k3/1b6/2p5/3n4/4P3/5B2/8/4K3 w - - 0 1", "e4d5", 315 - 100},
     };
     for (const SeeCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
