@@ -1,0 +1,300 @@
+// tune: fits the modern evaluation's parameter table to labelled positions. The evaluation is
+// linear in the table, so each position is traced once; the fit minimises the mean squared
+// error between the game result and a logistic of the traced score, by Adam steps, and writes
+// the table back as the source the build reads.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eval/modern/modern.h"
+#include "eval/modern/params.h"
+#include "position/position.h"
+#include "shell/options.h"
+#include "tools/legalmoves.h"
+#include "tools/tools.h"
+
+namespace tarvix {
+
+namespace {
+
+constexpr int MaxIterations = 1000000;
+constexpr int MaxJobs = 64;
+
+struct TuneSettings {
+    const char* positions = nullptr;
+    int iterations = 1000;
+    const char* out = "eval/modern/params.h";
+    int jobs = 1;
+};
+
+struct TraceEntry {
+    int16_t param;
+    float count;  // occurrences, white's minus black's
+};
+
+// The traced positions: each one's entries are entries[first[i]] up to entries[first[i + 1]].
+struct TuneSet {
+    std::vector<TraceEntry> entries;
+    std::vector<uint32_t> first{0};
+    std::vector<float> phase;  // middlegame share, 0 to 1
+    std::vector<float> result;
+    size_t size() const { return result.size(); }
+};
+
+// Middlegame values first, then endgame values.
+using Values = std::vector<double>;
+constexpr int ValueCount = 2 * ModernParamCount;
+
+constexpr double Log10 = 2.302585092994046;
+
+double Sigmoid(double k, double score) {
+    return 1.0 / (1.0 + std::exp(-k * Log10 * score / 400.0));
+}
+
+double ScoreOf(const TuneSet& set, size_t i, const Values& v) {
+    double mg = 0, eg = 0;
+    for (uint32_t e = set.first[i]; e < set.first[i + 1]; ++e) {
+        mg += set.entries[e].count * v[set.entries[e].param];
+        eg += set.entries[e].count * v[ModernParamCount + set.entries[e].param];
+    }
+    return mg * set.phase[i] + eg * (1 - set.phase[i]);
+}
+
+// Runs body(begin, end, job) over the positions split among the jobs.
+template <typename Body>
+void InParallel(size_t count, int jobs, Body body) {
+    std::vector<std::thread> threads;
+    const size_t share = (count + jobs - 1) / jobs;
+    for (int j = 0; j < jobs; ++j) {
+        const size_t begin = std::min(count, j * share), end = std::min(count, begin + share);
+        threads.emplace_back(body, begin, end, j);
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+double MeanError(const TuneSet& set, const Values& v, double k, int jobs) {
+    std::vector<double> sums(jobs, 0.0);
+    InParallel(set.size(), jobs, [&](size_t begin, size_t end, int job) {
+        double sum = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const double d = set.result[i] - Sigmoid(k, ScoreOf(set, i, v));
+            sum += d * d;
+        }
+        sums[job] = sum;
+    });
+    double total = 0;
+    for (double s : sums)
+        total += s;
+    return set.size() > 0 ? total / set.size() : 0;
+}
+
+// The error's gradient with respect to every value.
+void Gradient(const TuneSet& set, const Values& v, double k, int jobs, Values& gradient) {
+    std::vector<Values> parts(jobs, Values(ValueCount, 0.0));
+    InParallel(set.size(), jobs, [&](size_t begin, size_t end, int job) {
+        Values& g = parts[job];
+        for (size_t i = begin; i < end; ++i) {
+            const double s = Sigmoid(k, ScoreOf(set, i, v));
+            const double d = 2 * (s - set.result[i]) * s * (1 - s) * k * Log10 / 400.0;
+            for (uint32_t e = set.first[i]; e < set.first[i + 1]; ++e) {
+                const double c = d * set.entries[e].count;
+                g[set.entries[e].param] += c * set.phase[i];
+                g[ModernParamCount + set.entries[e].param] += c * (1 - set.phase[i]);
+            }
+        }
+    });
+    std::fill(gradient.begin(), gradient.end(), 0.0);
+    for (const Values& g : parts)
+        for (int p = 0; p < ValueCount; ++p)
+            gradient[p] += g[p] / set.size();
+}
+
+// The logistic's scale that fits the start values best, by golden-section search.
+double FitScale(const TuneSet& set, const Values& v, int jobs) {
+    double low = 0.01, high = 10.0;
+    const double ratio = (std::sqrt(5.0) - 1) / 2;
+    for (int step = 0; step < 40; ++step) {
+        const double a = high - ratio * (high - low), b = low + ratio * (high - low);
+        if (MeanError(set, v, a, jobs) < MeanError(set, v, b, jobs))
+            high = b;
+        else
+            low = a;
+    }
+    return (low + high) / 2;
+}
+
+// A line is a FEN followed by the result for white (1, 0.5, 0) and the score for white.
+bool TraceLine(const std::string& line, TuneSet& set, ModernTrace& trace) {
+    const size_t scoreAt = line.find_last_of(' ');
+    if (scoreAt == std::string::npos || scoreAt == 0)
+        return false;
+    const size_t resultAt = line.find_last_of(' ', scoreAt - 1);
+    if (resultAt == std::string::npos)
+        return false;
+    const std::string resultText = line.substr(resultAt + 1, scoreAt - resultAt - 1);
+    float result;
+    if (resultText == "1")
+        result = 1;
+    else if (resultText == "0.5")
+        result = 0.5f;
+    else if (resultText == "0")
+        result = 0;
+    else
+        return false;
+    char text[512];
+    std::snprintf(text, sizeof(text), "setboard %.*s", static_cast<int>(resultAt), line.c_str());
+    if (MainPosition.SetupPosition(text) == 0)
+        return false;
+    EvaluateModernPosition(MainPosition, White, &trace);
+    for (int p = 0; p < ModernParamCount; ++p)
+        if (trace.count[p] != 0)
+            set.entries.push_back({static_cast<int16_t>(p), trace.count[p] / 100.0f});
+    set.first.push_back(static_cast<uint32_t>(set.entries.size()));
+    set.phase.push_back(static_cast<float>(trace.phase) / FullPhase);
+    set.result.push_back(result);
+    return true;
+}
+
+bool ReadPositions(const char* path, TuneSet& set) {
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    ModernTrace trace;
+    char buffer[512];
+    long number = 0, skipped = 0;
+    while (std::fgets(buffer, sizeof(buffer), f) != nullptr) {
+        ++number;
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (!TraceLine(line, set, trace) && ++skipped <= 5)
+            std::fprintf(stderr, "tune: line %ld is not a labelled position, skipped\n", number);
+    }
+    std::fclose(f);
+    return true;
+}
+
+bool WriteTable(const char* path, const Values& v) {
+    std::string temporary = path;
+    temporary.append(".tmp");
+    FILE* f = std::fopen(temporary.c_str(), "w");
+    if (f == nullptr) {
+        std::perror(temporary.c_str());
+        return false;
+    }
+    std::fprintf(f, "// The modern evaluation's parameter table: one middlegame and endgame value "
+                    "per entry, in the\n"
+                    "// order of eval/modern/terms.h. Generated by `tarvix-tools tune`; the "
+                    "evaluation reads nothing\n"
+                    "// else, so a tuning run changes the engine only through this file.\n"
+                    "#pragma once\n\n#include \"eval/modern/terms.h\"\n\nnamespace tarvix {\n\n"
+                    "// clang-format off\n"
+                    "inline constexpr ParamPair ModernParams[ModernParamCount] = {\n");
+    for (int p = 0; p < ModernParamCount; ++p) {
+        const ParamBlock& block = BlockOf(p);
+        auto rounded = [](double x) {
+            return static_cast<int>(std::lround(std::clamp(x, -30000.0, 30000.0)));
+        };
+        std::fprintf(f, "    {%5d, %5d},  // %s[%d]\n", rounded(v[p]),
+                     rounded(v[ModernParamCount + p]), block.name, p - block.first);
+    }
+    std::fprintf(f, "};\n// clang-format on\n\n}  // namespace tarvix\n");
+    if (std::fclose(f) != 0 || std::rename(temporary.c_str(), path) != 0) {
+        std::perror(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunTune(int argc, char** argv) {
+    TuneSettings settings;
+    for (int i = 0; i < argc; i += 2) {
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = value != nullptr;
+        if (ok && std::strcmp(argv[i], "--positions") == 0)
+            settings.positions = value;
+        else if (ok && std::strcmp(argv[i], "--iterations") == 0)
+            ok = ReadCountArgument(value, 0, MaxIterations, settings.iterations);
+        else if (ok && std::strcmp(argv[i], "--out") == 0)
+            settings.out = value;
+        else if (ok && std::strcmp(argv[i], "--jobs") == 0)
+            ok = ReadCountArgument(value, 1, MaxJobs, settings.jobs);
+        else
+            ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "tune: bad argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (settings.positions == nullptr) {
+        std::fprintf(stderr, "usage: tarvix-tools tune --positions FILE [--iterations N] "
+                             "[--out eval/modern/params.h] [--jobs N]\n");
+        return 2;
+    }
+    if (!ReadyForReplay()) {
+        std::fprintf(stderr, "tune: the engine tables could not be allocated\n");
+        return 1;
+    }
+    TuneSet set;
+    if (!ReadPositions(settings.positions, set))
+        return 1;
+    if (set.size() == 0) {
+        std::fprintf(stderr, "tune: no positions in %s\n", settings.positions);
+        return 1;
+    }
+
+    Values v(ValueCount);
+    for (int p = 0; p < ModernParamCount; ++p) {
+        v[p] = ModernParams[p].mg;
+        v[ModernParamCount + p] = ModernParams[p].eg;
+    }
+    const int jobs = settings.jobs;
+    const double k = FitScale(set, v, jobs);
+    const double before = MeanError(set, v, k, jobs);
+    std::printf("tune: %zu positions, scale K %.4f\n", set.size(), k);
+    std::printf("error before: %.6f\n", before);
+    std::fflush(stdout);
+
+    // Adam, with steps of about a centipawn.
+    constexpr double Rate = 1.0, Beta1 = 0.9, Beta2 = 0.999, Epsilon = 1e-8;
+    Values gradient(ValueCount), m(ValueCount, 0.0), s(ValueCount, 0.0);
+    double beta1Power = 1, beta2Power = 1;
+    for (int it = 1; it <= settings.iterations; ++it) {
+        Gradient(set, v, k, jobs, gradient);
+        beta1Power *= Beta1;
+        beta2Power *= Beta2;
+        for (int p = 0; p < ValueCount; ++p) {
+            m[p] = Beta1 * m[p] + (1 - Beta1) * gradient[p];
+            s[p] = Beta2 * s[p] + (1 - Beta2) * gradient[p] * gradient[p];
+            const double mHat = m[p] / (1 - beta1Power), sHat = s[p] / (1 - beta2Power);
+            v[p] -= Rate * mHat / (std::sqrt(sHat) + Epsilon);
+        }
+        if (it % 100 == 0 || it == settings.iterations) {
+            std::fprintf(stderr, "tune: iteration %d: error %.6f\n", it,
+                         MeanError(set, v, k, jobs));
+        }
+    }
+    for (double& x : v)
+        x = std::round(x);
+    const double after = MeanError(set, v, k, jobs);
+    std::printf("error after: %.6f\n", after);
+    if (!WriteTable(settings.out, v))
+        return 1;
+    std::printf("tune: wrote %s\n", settings.out);
+    return 0;
+}
+
+}  // namespace tarvix
