@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -349,6 +350,9 @@ int RunSelfplay(int argc, char** argv) {
         std::fprintf(stderr, "selfplay: the engine tables could not be allocated\n");
         return 1;
     }
+    // The engine ignores interrupts (interfaces send them); here Ctrl-C is to end the run, and
+    // every finished game is already in the file.
+    std::signal(SIGINT, SIG_DFL);
     const int fd = open(settings.out, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     if (fd < 0) {
         std::perror(settings.out);
