@@ -25,6 +25,10 @@ namespace {
 
 constexpr int MaxIterations = 1000000;
 constexpr int MaxJobs = 64;
+// An entry is fitted when it occurs in at least MinPositions positions and one in
+// PositionsPerEntry of them.
+constexpr size_t MinPositions = 10;
+constexpr size_t PositionsPerEntry = 5000;
 
 struct TuneSettings {
     const char* positions = nullptr;
@@ -162,7 +166,11 @@ bool TraceLine(const std::string& line, TuneSet& set, ModernTrace& trace) {
     return true;
 }
 
-bool ReadPositions(const char* path, TuneSet& set) {
+// Every HeldOutEvery-th position is kept out of the fit, to show how the fit does on positions
+// it has not seen.
+constexpr int HeldOutEvery = 10;
+
+bool ReadPositions(const char* path, TuneSet& set, TuneSet& heldOut) {
     FILE* f = std::fopen(path, "r");
     if (f == nullptr) {
         std::perror(path);
@@ -178,7 +186,9 @@ bool ReadPositions(const char* path, TuneSet& set) {
             line.pop_back();
         if (line.empty())
             continue;
-        if (!TraceLine(line, set, trace) && ++skipped <= 5)
+        TuneSet& into =
+            (set.size() + heldOut.size()) % HeldOutEvery == HeldOutEvery - 1 ? heldOut : set;
+        if (!TraceLine(line, into, trace) && ++skipped <= 5)
             std::fprintf(stderr, "tune: line %ld is not a labelled position, skipped\n", number);
     }
     std::fclose(f);
@@ -248,8 +258,8 @@ int RunTune(int argc, char** argv) {
         std::fprintf(stderr, "tune: the engine tables could not be allocated\n");
         return 1;
     }
-    TuneSet set;
-    if (!ReadPositions(settings.positions, set))
+    TuneSet set, heldOut;
+    if (!ReadPositions(settings.positions, set, heldOut))
         return 1;
     if (set.size() == 0) {
         std::fprintf(stderr, "tune: no positions in %s\n", settings.positions);
@@ -265,8 +275,25 @@ int RunTune(int argc, char** argv) {
     const double k = FitScale(set, v, jobs);
     const double before = MeanError(set, v, k, jobs);
     std::printf("tune: %zu positions, scale K %.4f\n", set.size(), k);
+    const double heldOutBefore = MeanError(heldOut, v, k, jobs);
     std::printf("error before: %.6f\n", before);
     std::fflush(stdout);
+
+    // Entries seen in too few positions keep their values: Adam's steps do not shrink with the
+    // evidence, and a handful of positions would pull such an entry anywhere.
+    std::vector<int> seen(ModernParamCount, 0);
+    for (const TraceEntry& e : set.entries)
+        seen[e.param] += 1;
+    const int fewest =
+        static_cast<int>(std::max<size_t>(MinPositions, set.size() / PositionsPerEntry));
+    std::vector<bool> fitted(ValueCount);
+    int fittedCount = 0;
+    for (int p = 0; p < ModernParamCount; ++p) {
+        fitted[p] = fitted[ModernParamCount + p] = seen[p] >= fewest;
+        fittedCount += seen[p] >= fewest;
+    }
+    std::printf("tune: %d of %d entries seen in at least %d positions are fitted\n", fittedCount,
+                static_cast<int>(ModernParamCount), fewest);
 
     // Adam, with steps of about a centipawn.
     constexpr double Rate = 1.0, Beta1 = 0.9, Beta2 = 0.999, Epsilon = 1e-8;
@@ -277,6 +304,8 @@ int RunTune(int argc, char** argv) {
         beta1Power *= Beta1;
         beta2Power *= Beta2;
         for (int p = 0; p < ValueCount; ++p) {
+            if (!fitted[p])
+                continue;
             m[p] = Beta1 * m[p] + (1 - Beta1) * gradient[p];
             s[p] = Beta2 * s[p] + (1 - Beta2) * gradient[p] * gradient[p];
             const double mHat = m[p] / (1 - beta1Power), sHat = s[p] / (1 - beta2Power);
@@ -291,6 +320,8 @@ int RunTune(int argc, char** argv) {
         x = std::round(x);
     const double after = MeanError(set, v, k, jobs);
     std::printf("error after: %.6f\n", after);
+    std::printf("held-out positions: %zu, error before %.6f, after %.6f\n", heldOut.size(),
+                heldOutBefore, MeanError(heldOut, v, k, jobs));
     if (!WriteTable(settings.out, v))
         return 1;
     std::printf("tune: wrote %s\n", settings.out);
