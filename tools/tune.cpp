@@ -271,6 +271,7 @@ int RunTune(int argc, char** argv) {
         v[p] = ModernParams[p].mg;
         v[ModernParamCount + p] = ModernParams[p].eg;
     }
+    const Values start = v;
     const int jobs = settings.jobs;
     const double k = FitScale(set, v, jobs);
     const double before = MeanError(set, v, k, jobs);
@@ -294,6 +295,7 @@ int RunTune(int argc, char** argv) {
     }
     std::printf("tune: %d of %d entries seen in at least %d positions are fitted\n", fittedCount,
                 static_cast<int>(ModernParamCount), fewest);
+    std::fflush(stdout);
 
     // Adam, with steps of about a centipawn.
     constexpr double Rate = 1.0, Beta1 = 0.9, Beta2 = 0.999, Epsilon = 1e-8;
@@ -316,12 +318,24 @@ int RunTune(int argc, char** argv) {
                          MeanError(set, v, k, jobs));
         }
     }
+    // The error depends on K x score alone, so the fit may grow or shrink the whole table. The
+    // search's margins are in the start table's units: scale the fitted table to match the start
+    // scores at least squares, and the logistic's K inversely, which leaves the error as it is.
+    double product = 0, square = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+        const double score = ScoreOf(set, i, v);
+        product += score * ScoreOf(set, i, start);
+        square += score * score;
+    }
+    const double scale = square > 0 ? product / square : 1.0;
+    const double scaledK = k / scale;
+    std::printf("tune: table scaled by %.4f to the start scores, K now %.4f\n", scale, scaledK);
     for (double& x : v)
-        x = std::round(x);
-    const double after = MeanError(set, v, k, jobs);
+        x = std::round(x * scale);
+    const double after = MeanError(set, v, scaledK, jobs);
     std::printf("error after: %.6f\n", after);
     std::printf("held-out positions: %zu, error before %.6f, after %.6f\n", heldOut.size(),
-                heldOutBefore, MeanError(heldOut, v, k, jobs));
+                heldOutBefore, MeanError(heldOut, v, scaledK, jobs));
     if (!WriteTable(settings.out, v))
         return 1;
     std::printf("tune: wrote %s\n", settings.out);
