@@ -35,6 +35,8 @@ struct TuneSettings {
     int iterations = 1000;
     const char* out = "eval/modern/params.h";
     int jobs = 1;
+    double scoreShare = 0;  // share of the search score in the target, the rest the result
+    double pull = 0;        // strength of the pull back toward the start values
 };
 
 struct TraceEntry {
@@ -46,8 +48,8 @@ struct TraceEntry {
 struct TuneSet {
     std::vector<TraceEntry> entries;
     std::vector<uint32_t> first{0};
-    std::vector<float> phase;  // middlegame share, 0 to 1
-    std::vector<float> result;
+    std::vector<float> phase;   // middlegame share, 0 to 1
+    std::vector<float> result;  // the target: the result, or its blend with the search score
     size_t size() const { return result.size(); }
 };
 
@@ -120,6 +122,16 @@ void Gradient(const TuneSet& set, const Values& v, double k, int jobs, Values& g
             gradient[p] += g[p] / set.size();
 }
 
+// A number from low to high, e.g. "0.25" or "1e-7".
+bool ReadFraction(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    const double x = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(x >= low && x <= high))
+        return false;
+    value = x;
+    return true;
+}
+
 // The logistic's scale that fits the start values best, by golden-section search.
 double FitScale(const TuneSet& set, const Values& v, int jobs) {
     double low = 0.01, high = 10.0;
@@ -135,7 +147,8 @@ double FitScale(const TuneSet& set, const Values& v, int jobs) {
 }
 
 // A line is a FEN followed by the result for white (1, 0.5, 0) and the score for white.
-bool TraceLine(const std::string& line, TuneSet& set, ModernTrace& trace) {
+bool TraceLine(const std::string& line, double scoreShare, double k, TuneSet& set,
+               ModernTrace& trace) {
     const size_t scoreAt = line.find_last_of(' ');
     if (scoreAt == std::string::npos || scoreAt == 0)
         return false;
@@ -152,6 +165,13 @@ bool TraceLine(const std::string& line, TuneSet& set, ModernTrace& trace) {
         result = 0;
     else
         return false;
+    char* scoreEnd = nullptr;
+    const long score = std::strtol(line.c_str() + scoreAt + 1, &scoreEnd, 10);
+    if (scoreEnd == line.c_str() + scoreAt + 1 || *scoreEnd != '\0')
+        return false;
+    if (scoreShare > 0)
+        result = static_cast<float>((1 - scoreShare) * result
+                                    + scoreShare * Sigmoid(k, static_cast<double>(score)));
     char text[512];
     std::snprintf(text, sizeof(text), "setboard %.*s", static_cast<int>(resultAt), line.c_str());
     if (MainPosition.SetupPosition(text) == 0)
@@ -170,7 +190,11 @@ bool TraceLine(const std::string& line, TuneSet& set, ModernTrace& trace) {
 // it has not seen.
 constexpr int HeldOutEvery = 10;
 
-bool ReadPositions(const char* path, TuneSet& set, TuneSet& heldOut) {
+// The search score enters the target through the logistic of the start table's scale, which is
+// not known before the positions are read: ScoreScale is the usual fit for centipawn scores.
+constexpr double ScoreScale = 1.0;
+
+bool ReadPositions(const char* path, double scoreShare, TuneSet& set, TuneSet& heldOut) {
     FILE* f = std::fopen(path, "r");
     if (f == nullptr) {
         std::perror(path);
@@ -188,7 +212,7 @@ bool ReadPositions(const char* path, TuneSet& set, TuneSet& heldOut) {
             continue;
         TuneSet& into =
             (set.size() + heldOut.size()) % HeldOutEvery == HeldOutEvery - 1 ? heldOut : set;
-        if (!TraceLine(line, into, trace) && ++skipped <= 5)
+        if (!TraceLine(line, scoreShare, ScoreScale, into, trace) && ++skipped <= 5)
             std::fprintf(stderr, "tune: line %ld is not a labelled position, skipped\n", number);
     }
     std::fclose(f);
@@ -242,6 +266,10 @@ int RunTune(int argc, char** argv) {
             settings.out = value;
         else if (ok && std::strcmp(argv[i], "--jobs") == 0)
             ok = ReadCountArgument(value, 1, MaxJobs, settings.jobs);
+        else if (ok && std::strcmp(argv[i], "--score-share") == 0)
+            ok = ReadFraction(value, 0.0, 1.0, settings.scoreShare);
+        else if (ok && std::strcmp(argv[i], "--pull") == 0)
+            ok = ReadFraction(value, 0.0, 1.0, settings.pull);
         else
             ok = false;
         if (!ok) {
@@ -251,7 +279,8 @@ int RunTune(int argc, char** argv) {
     }
     if (settings.positions == nullptr) {
         std::fprintf(stderr, "usage: tarvix-tools tune --positions FILE [--iterations N] "
-                             "[--out eval/modern/params.h] [--jobs N]\n");
+                             "[--out eval/modern/params.h] [--jobs N] [--score-share S] "
+                             "[--pull P]\n");
         return 2;
     }
     if (!ReadyForReplay()) {
@@ -259,7 +288,7 @@ int RunTune(int argc, char** argv) {
         return 1;
     }
     TuneSet set, heldOut;
-    if (!ReadPositions(settings.positions, set, heldOut))
+    if (!ReadPositions(settings.positions, settings.scoreShare, set, heldOut))
         return 1;
     if (set.size() == 0) {
         std::fprintf(stderr, "tune: no positions in %s\n", settings.positions);
@@ -297,10 +326,18 @@ int RunTune(int argc, char** argv) {
                 static_cast<int>(ModernParamCount), fewest);
     std::fflush(stdout);
 
-    // Adam, with steps of about a centipawn.
+    // Adam, with steps of about a centipawn. The pull adds the gradient of pull x the squared
+    // distance from the start values, so entries the positions say little about stay near them
+    // and a change along a direction the error cannot see (material against a whole piece-square
+    // block) is undone. The table kept is the one with the least held-out error, checked every
+    // CheckEvery steps: past it the fit learns the noise of its own positions.
+    constexpr int CheckEvery = 25;
     constexpr double Rate = 1.0, Beta1 = 0.9, Beta2 = 0.999, Epsilon = 1e-8;
     Values gradient(ValueCount), m(ValueCount, 0.0), s(ValueCount, 0.0);
     double beta1Power = 1, beta2Power = 1;
+    Values bestValues = v;
+    double bestHeldOut = heldOutBefore;
+    int bestIteration = 0;
     for (int it = 1; it <= settings.iterations; ++it) {
         Gradient(set, v, k, jobs, gradient);
         beta1Power *= Beta1;
@@ -308,16 +345,26 @@ int RunTune(int argc, char** argv) {
         for (int p = 0; p < ValueCount; ++p) {
             if (!fitted[p])
                 continue;
-            m[p] = Beta1 * m[p] + (1 - Beta1) * gradient[p];
-            s[p] = Beta2 * s[p] + (1 - Beta2) * gradient[p] * gradient[p];
+            const double g = gradient[p] + 2 * settings.pull * (v[p] - start[p]);
+            m[p] = Beta1 * m[p] + (1 - Beta1) * g;
+            s[p] = Beta2 * s[p] + (1 - Beta2) * g * g;
             const double mHat = m[p] / (1 - beta1Power), sHat = s[p] / (1 - beta2Power);
             v[p] -= Rate * mHat / (std::sqrt(sHat) + Epsilon);
         }
-        if (it % 100 == 0 || it == settings.iterations) {
-            std::fprintf(stderr, "tune: iteration %d: error %.6f\n", it,
-                         MeanError(set, v, k, jobs));
+        if (it % CheckEvery == 0 || it == settings.iterations) {
+            const double held = heldOut.size() > 0 ? MeanError(heldOut, v, k, jobs) : 0;
+            if (heldOut.size() == 0 || held < bestHeldOut) {
+                bestHeldOut = held;
+                bestValues = v;
+                bestIteration = it;
+            }
+            if (it % 100 == 0 || it == settings.iterations)
+                std::fprintf(stderr, "tune: iteration %d: error %.6f, held out %.6f\n", it,
+                             MeanError(set, v, k, jobs), held);
         }
     }
+    v = bestValues;
+    std::printf("tune: kept the table of iteration %d (least held-out error)\n", bestIteration);
     // The error depends on K x score alone, so the fit may grow or shrink the whole table. The
     // search's margins are in the start table's units: scale the fitted table to match the start
     // scores at least squares, and the logistic's K inversely, which leaves the error as it is.
