@@ -238,6 +238,9 @@ class Evaluator {
     int PasserLazyValue(int owner, int file) const;
     // Writes score and threat into the score-cache entry the current evaluation probed.
     void StoreScore(int score, int threat);
+    // The modern profile's evaluation of the position for side to move (eval/modern), which
+    // Evaluate answers with when ModernProfile is set and knowledge is on.
+    int EvaluateModern(int side);
 
     // Clearing of the caches (caches.cpp).
     void ClearScoreTable();

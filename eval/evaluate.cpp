@@ -342,6 +342,8 @@ int Evaluator::Evaluate(int side, int kind, int alpha, int beta) {
 
     if ((KnowledgeOff & 1) != 0)
         return balance;
+    if (ModernProfile != 0)
+        return EvaluateModern(side);
 
     ResetWorkspace(side);
     ComputeMaterialAdjust();

@@ -1,5 +1,5 @@
 // tarvix-tools: developer tools that share the engine's code (perft, divide, bench, eval,
-// books and learning files, game analysis).
+// self-play and tuning of the modern evaluation, books and learning files, game analysis).
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         return tarvix::RunBench(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "eval") == 0)
         return tarvix::RunEval(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "selfplay") == 0)
+        return tarvix::RunSelfplay(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "tune") == 0)
+        return tarvix::RunTune(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "book") == 0)
         return tarvix::RunBook(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "learn") == 0)
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
                          "       tarvix-tools divide DEPTH [FEN]\n"
                          "       tarvix-tools bench [DEPTH] [--profile classic|modern]\n"
                          "       tarvix-tools eval [FEN] [--profile classic|modern]\n"
+                         "       tarvix-tools selfplay --out FILE [--games N] [--nodes N | "
+                         "--movetime MS] [--openings FILE] [--jobs N] [--profile P]\n"
+                         "       tarvix-tools tune --positions FILE [--iterations N] [--out FILE] "
+                         "[--jobs N]\n"
                          "       tarvix-tools book build|import-polyglot|show ...\n"
                          "       tarvix-tools learn show TARVX.LRN\n"
                          "       tarvix-tools analyse GAMES.pgn [--movetime MS | --depth N] "
