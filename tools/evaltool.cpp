@@ -4,6 +4,8 @@
 
 #include "eval/eval.h"
 #include "eval/evaluate.h"
+#include "eval/modern/modern.h"
+#include "eval/modern/params.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -69,6 +71,40 @@ void PrintRow(const char* name, int white, int black, int difference) {
     std::printf("%-26s %7d %7d %11d\n", name, white, black, difference);
 }
 
+// The modern evaluation, block by block of its table: each row is what the block adds to the
+// side to move's score, blended by the phase; the rows add up to the total but for rounding.
+int PrintModernEval(int side) {
+    ModernTrace trace;
+    const int total = EvaluateModernPosition(MainPosition, side, &trace);
+    std::printf("side to move %s, modern evaluation, phase %d of %d\n",
+                side == White ? "white" : "black", trace.phase, FullPhase);
+    std::printf("the difference is %s, the side to move's view\n",
+                side == White ? "white - black" : "black - white");
+    std::printf("%-26s %11s\n", "table block", "difference");
+    double sum = 0;
+    for (const ParamBlock& block : ParamBlocks) {
+        ModernTrace part = {};
+        part.phase = trace.phase;
+        bool used = false;
+        for (int p = block.first; p < block.first + block.size; ++p) {
+            part.count[p] = trace.count[p];
+            used = used || trace.count[p] != 0;
+        }
+        if (!used)
+            continue;
+        const double white = TracedScore(part, ModernParams);
+        const double difference = side == White ? white : -white;
+        std::printf("%-26s %11.1f\n", block.name, difference);
+        sum += difference;
+    }
+    std::printf("%-26s %11d\n", "total", total);
+    if (sum - total >= 1.0 || total - sum >= 1.0) {
+        std::fprintf(stderr, "eval: the rows add up to %.1f, not to the total %d\n", sum, total);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunEval(int argc, char** argv) {
@@ -82,6 +118,8 @@ int RunEval(int argc, char** argv) {
         return 1;
 
     const int side = MainPosition.SideToMove;
+    if (ModernProfile != 0)
+        return PrintModernEval(side);
     SetRootContextOfSearch(side);
     MainEvaluator.ClearPawnTable();
     MainEvaluator.ClearScoreTable();

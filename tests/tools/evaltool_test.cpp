@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
+#include "eval/modern/modern.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "support/engine_process.h"
@@ -24,8 +25,12 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun RunEvalTool(const std::string& fen) {
+ToolRun RunEvalTool(const std::string& fen, const char* profile = nullptr) {
     std::vector<std::string> arguments = {"eval"};
+    if (profile != nullptr) {
+        arguments.push_back("--profile");
+        arguments.push_back(profile);
+    }
     std::istringstream words(fen);
     for (std::string word; words >> word;)
         arguments.push_back(word);
@@ -80,6 +85,41 @@ TEST_F(EvalToolTest, TotalIsTheEnginesEvaluationAndRowsAddUp) {
         EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
                   *total)
             << run.out;
+    }
+}
+
+// With the modern profile the rows are the blocks of its table, in tenths; they add up to the
+// total but for rounding, and the total is the modern evaluation's.
+TEST_F(EvalToolTest, ModernProfileShowsTheTableBlocks) {
+    const char* const fens[] = {
+        "3q1rk1/5ppp/2P5/1P6/8/3n4/p4PPP/3R1QK1 w - - 0 1",
+        "2kr4/pp6/2P5/8/8/8/PP1Q4/1K1R4 b - - 0 1",
+        "8/5k2/8/P7/8/8/5K2/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        const ToolRun run = RunEvalTool(fen, "modern");
+        ASSERT_EQ(run.status, 0) << run.out;
+        std::istringstream lines(run.out);
+        bool inTable = false;
+        double sum = 0;
+        int rows = 0;
+        std::optional<int> total;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("table block", 0) == 0) {
+                inTable = true;
+            } else if (line.rfind("total", 0) == 0) {
+                total = LastNumber(line);
+            } else if (inTable && !total) {
+                sum += std::stod(line.substr(line.find_last_of(' ') + 1));
+                ++rows;
+            }
+        }
+        ASSERT_TRUE(total.has_value()) << run.out;
+        EXPECT_GE(rows, 4) << run.out;
+        EXPECT_NEAR(sum, *total, 1.0) << run.out;
+        Load(fen);
+        EXPECT_EQ(EvaluateModernPosition(MainPosition, MainPosition.SideToMove), *total) << run.out;
     }
 }
 
