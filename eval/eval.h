@@ -137,10 +137,25 @@ class Evaluator {
             RootPieceMaterial[c] = other.RootPieceMaterial[c];
             CastleReadyAtRoot[c] = other.CastleReadyAtRoot[c];
         }
+        ClearModernCache();
     }
 
     // A new game: nothing of the last game's phase stays.
     void NewGame() { Phase = 0xFF; }
+
+    // The modern evaluation's scores of recent positions. Emptied at the start of every search,
+    // since the weight options may have changed since the last.
+    struct ModernCacheEntry {
+        uint32_t lock = 0;
+        int16_t score = 0;
+        uint8_t side = NoColor;
+    };
+    static constexpr uint32_t ModernCacheSize = 1u << 15;
+    ModernCacheEntry ModernCache[ModernCacheSize] = {};
+    void ClearModernCache() {
+        for (ModernCacheEntry& entry : ModernCache)
+            entry = ModernCacheEntry{};
+    }
 
     // The score and pawn caches, allocated by InitEngine; each evaluator has its own.
     ScoreEntry* ScoreTable = nullptr;

@@ -534,6 +534,7 @@ void SearchThread::NewGame() {
 
 void SearchThread::NewSearch() {
     ClearPerPlyTables();
+    eval.ClearModernCache();
     std::memset(Root.bestMoveByIteration, 0, sizeof(Root.bestMoveByIteration));
     std::memset(Root.attackCount, 0, sizeof(Root.attackCount));
     ResetHistory();

@@ -416,7 +416,13 @@ double TracedScore(const ModernTrace& trace, const ParamPair* values) {
 }
 
 int Evaluator::EvaluateModern(int side) {
-    return EvaluateModernPosition(pos, side);
+    ModernCacheEntry& entry = ModernCache[pos.PositionKey & (ModernCacheSize - 1)];
+    if (entry.lock == pos.PositionLock && entry.side == side)
+        return entry.score;
+    const int score = EvaluateModernPosition(pos, side);
+    entry =
+        ModernCacheEntry{pos.PositionLock, static_cast<int16_t>(score), static_cast<uint8_t>(side)};
+    return score;
 }
 
 }  // namespace tarvix

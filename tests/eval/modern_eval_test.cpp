@@ -97,6 +97,9 @@ TEST_F(ModernEvalTest, TraceAddsUpToTheScore) {
         PiecesWeight = w.pieces;
         TacticsWeight = w.tactics;
         AggressiveStyle = w.aggressive;
+        // Options change between searches; a search starts with the evaluation's cache empty,
+        // so no score of the last weights is answered.
+        MainThread.NewSearch();
         for (const char* fen : VariedFens) {
             const int score = EvaluateFen(fen);
             const int side = MainPosition.SideToMove;
