@@ -47,43 +47,54 @@ int LastNumber(const std::string& line) {
     return std::stoi(line.substr(line.find_last_of(' ') + 1));
 }
 
+// The rows below the header line that starts with header, summed, and the total row.
+struct ToolTable {
+    double sum = 0;
+    int rows = 0;
+    std::optional<int> total;
+};
+
+ToolTable ReadTable(const std::string& out, const char* header) {
+    ToolTable table;
+    std::istringstream lines(out);
+    bool inTable = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(header, 0) == 0) {
+            inTable = true;
+        } else if (line.rfind("total", 0) == 0) {
+            table.total = LastNumber(line);
+        } else if (inTable && !table.total) {
+            table.sum += std::stod(line.substr(line.find_last_of(' ') + 1));
+            ++table.rows;
+        }
+    }
+    return table;
+}
+
 using EvalToolTest = EvalTest;
 
+const char* const ToolFens[] = {
+    "3q1rk1/5ppp/2P5/1P6/8/3n4/p4PPP/3R1QK1 w - - 0 1",  // full, passers for both
+    "2kr4/pp6/2P5/8/8/8/PP1Q4/1K1R4 b - - 0 1",          // full, black to move
+    "8/5k2/8/P7/8/8/5K2/8 w - - 0 1",                    // late endgame
+};
+
 TEST_F(EvalToolTest, TotalIsTheEnginesEvaluationAndRowsAddUp) {
-    const char* const fens[] = {
-        "3q1rk1/5ppp/2P5/1P6/8/3n4/p4PPP/3R1QK1 w - - 0 1",  // full, passers for both
-        "2kr4/pp6/2P5/8/8/8/PP1Q4/1K1R4 b - - 0 1",          // full, black to move
-        "8/5k2/8/P7/8/8/5K2/8 w - - 0 1",                    // late endgame
-    };
-    for (const char* fen : fens) {
+    for (const char* fen : ToolFens) {
         SCOPED_TRACE(fen);
         const ToolRun run = RunEvalTool(fen);
         ASSERT_EQ(run.status, 0) << run.out;
 
-        std::istringstream lines(run.out);
-        bool inTable = false;
-        int sum = 0;
-        int rows = 0;
-        std::optional<int> total;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("term group", 0) == 0) {
-                inTable = true;
-            } else if (line.rfind("total", 0) == 0) {
-                total = LastNumber(line);
-            } else if (inTable && !total) {
-                sum += LastNumber(line);
-                ++rows;
-            }
-        }
-        ASSERT_TRUE(total.has_value()) << run.out;
-        EXPECT_GE(rows, 8) << run.out;
-        EXPECT_EQ(sum, *total) << run.out;
+        const ToolTable table = ReadTable(run.out, "term group");
+        ASSERT_TRUE(table.total.has_value()) << run.out;
+        EXPECT_GE(table.rows, 8) << run.out;
+        EXPECT_EQ(table.sum, *table.total) << run.out;
 
         Load(fen);
         MainEvaluator.ClearScoreTable();
         MainEvaluator.ClearPawnTable();
         EXPECT_EQ(MainEvaluator.Evaluate(MainPosition.SideToMove, ThreatAwareCall, -9999, 9999),
-                  *total)
+                  *table.total)
             << run.out;
     }
 }
@@ -91,35 +102,17 @@ TEST_F(EvalToolTest, TotalIsTheEnginesEvaluationAndRowsAddUp) {
 // With the modern profile the rows are the blocks of its table, in tenths; they add up to the
 // total but for rounding, and the total is the modern evaluation's.
 TEST_F(EvalToolTest, ModernProfileShowsTheTableBlocks) {
-    const char* const fens[] = {
-        "3q1rk1/5ppp/2P5/1P6/8/3n4/p4PPP/3R1QK1 w - - 0 1",
-        "2kr4/pp6/2P5/8/8/8/PP1Q4/1K1R4 b - - 0 1",
-        "8/5k2/8/P7/8/8/5K2/8 w - - 0 1",
-    };
-    for (const char* fen : fens) {
+    for (const char* fen : ToolFens) {
         SCOPED_TRACE(fen);
         const ToolRun run = RunEvalTool(fen, "modern");
         ASSERT_EQ(run.status, 0) << run.out;
-        std::istringstream lines(run.out);
-        bool inTable = false;
-        double sum = 0;
-        int rows = 0;
-        std::optional<int> total;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("table block", 0) == 0) {
-                inTable = true;
-            } else if (line.rfind("total", 0) == 0) {
-                total = LastNumber(line);
-            } else if (inTable && !total) {
-                sum += std::stod(line.substr(line.find_last_of(' ') + 1));
-                ++rows;
-            }
-        }
-        ASSERT_TRUE(total.has_value()) << run.out;
-        EXPECT_GE(rows, 4) << run.out;
-        EXPECT_NEAR(sum, *total, 1.0) << run.out;
+        const ToolTable table = ReadTable(run.out, "table block");
+        ASSERT_TRUE(table.total.has_value()) << run.out;
+        EXPECT_GE(table.rows, 4) << run.out;
+        EXPECT_NEAR(table.sum, *table.total, 1.0) << run.out;
         Load(fen);
-        EXPECT_EQ(EvaluateModernPosition(MainPosition, MainPosition.SideToMove), *total) << run.out;
+        EXPECT_EQ(EvaluateModernPosition(MainPosition, MainPosition.SideToMove), *table.total)
+            << run.out;
     }
 }
 
