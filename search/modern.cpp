@@ -1,8 +1,9 @@
 // The search of the "modern" profile: a principal-variation search with a table of exact and
 // bounded results, reverse futility and null-move pruning, internal iterative reduction, late
 // move reductions that grow with depth and move number, late-move and futility pruning of quiet
-// moves near the horizon, and a capture-only quiescence search. It shares the root loop, the
-// clock, the reports and the tables with the classic search below which it is plugged in.
+// moves near the horizon, and a capture-only quiescence search that uses the table too. It
+// shares the root loop, the clock, the reports and the tables with the classic search below
+// which it is plugged in.
 #include <cmath>
 
 #include "eval/eval.h"
@@ -487,6 +488,22 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
         return startScore;
     const bool inCheck = (PlyFlags[p] & PlyInCheck) != 0;
 
+    // The table: a result of any depth decides a null-window node, and a stored move is tried
+    // first.
+    const TransEntry e = LoadTrans(TransSlot(side));
+    int16_t tableMove = 0;
+    if (e.lock == pos.PositionLock && e.depth != EmptyDepth) {
+        tableMove = e.move;
+        const int s = ScoreFromTrans(e.score, p);
+        if (beta - alpha == 1 && MateWithinFiftyMoves(e.score)) {
+            const bool lower = !(e.flags & TransUpper);
+            const bool upper = (e.flags & (TransUpper | TransExact)) != 0;
+            if ((lower && s >= beta) || (upper && s <= alpha))
+                return s;
+        }
+    }
+    const int startAlpha = alpha;
+    int16_t bestMove = 0;
     int best = NoScore;
     int standPat = NoScore;
     pos.PlyMoveStart[p + 1] = pos.PlyMoveStart[p];
@@ -502,7 +519,7 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
         pos.GenerateCaptures(side, NoOrderHints);
     }
     const int first = pos.PlyMoveStart[p], end = pos.PlyMoveStart[p + 1];
-    OrderModernMoves(side, first, end, 0);
+    OrderModernMoves(side, first, end, tableMove);
 
     int legal = 0;
     for (int i = first; i < end; ++i) {
@@ -525,11 +542,17 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
         TakeBack(side, p, move);
         if (Stopped())
             return 0;
-        if (Improve(v, best, alpha, beta) == Cutoff)
+        const Gain gain = Improve(v, best, alpha, beta);
+        if (gain != NoGain)
+            bestMove = Move16(move.from, move.to);
+        if (gain == Cutoff) {
+            ModernStore(side, bestMove, 0, v, LowerBound);
             return v;
+        }
     }
     if (inCheck && legal == 0)
         return p - MateScore;
+    ModernStore(side, bestMove, 0, best, alpha > startAlpha ? TransExact : TransUpper);
     return best;
 }
 
