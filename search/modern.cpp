@@ -72,6 +72,9 @@ void AddHistory(int16_t& entry, int bonus) {
 
 constexpr int SeeKingValue = 20000;
 
+// A depth no table entry reaches: the entry gives its move but no cutoff.
+constexpr int NoTableCut = 32767;
+
 }  // namespace
 
 // The squares a knight reaches from each square.
@@ -293,6 +296,22 @@ void SearchThread::ModernStore(int side, int16_t move, int depth, int score, uin
     StoreTrans(cell, e);
 }
 
+// The table entry of this position: its move into tableMove, and true with its score when an
+// entry of at least cutDepth bounds the score outside the window (NoTableCut: never).
+bool SearchThread::ModernTableCut(int side, int cutDepth, int alpha, int beta, int16_t& tableMove,
+                                  int& score) {
+    const TransEntry e = LoadTrans(TransSlot(side));
+    if (e.lock != pos.PositionLock || e.depth == EmptyDepth)
+        return false;
+    tableMove = e.move;
+    if (cutDepth == NoTableCut || e.depth < cutDepth || !MateWithinFiftyMoves(e.score))
+        return false;
+    score = ScoreFromTrans(e.score, pos.Ply);
+    const bool lower = !(e.flags & TransUpper);
+    const bool upper = (e.flags & (TransUpper | TransExact)) != 0;
+    return (lower && score >= beta) || (upper && score <= alpha);
+}
+
 int SearchThread::ModernNullMove(int side, int depth, int beta) {
     const int p = pos.Ply;
     EnterNullMove(p);
@@ -353,18 +372,10 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
     if (depth < OnePly)
         return ModernQuiescence(side, alpha, beta);
 
-    const TransEntry e = LoadTrans(TransSlot(side));
     int16_t tableMove = 0;
-    if (e.lock == pos.PositionLock && e.depth != EmptyDepth) {
-        tableMove = e.move;
-        const int s = ScoreFromTrans(e.score, p);
-        if (!pvNode && e.depth >= depth && MateWithinFiftyMoves(e.score)) {
-            const bool lower = !(e.flags & TransUpper);
-            const bool upper = (e.flags & (TransUpper | TransExact)) != 0;
-            if ((lower && s >= beta) || (upper && s <= alpha))
-                return s;
-        }
-    }
+    int tableScore;
+    if (ModernTableCut(side, pvNode ? NoTableCut : depth, alpha, beta, tableMove, tableScore))
+        return tableScore;
 
     const int staticEval = inCheck ? NoScore : eval.Evaluate(side, ThreatAwareCall, alpha, beta);
     ModernEval[p] = static_cast<int16_t>(staticEval);
@@ -490,18 +501,11 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
 
     // The table: a result of any depth decides a null-window node, and a stored move is tried
     // first.
-    const TransEntry e = LoadTrans(TransSlot(side));
     int16_t tableMove = 0;
-    if (e.lock == pos.PositionLock && e.depth != EmptyDepth) {
-        tableMove = e.move;
-        const int s = ScoreFromTrans(e.score, p);
-        if (beta - alpha == 1 && MateWithinFiftyMoves(e.score)) {
-            const bool lower = !(e.flags & TransUpper);
-            const bool upper = (e.flags & (TransUpper | TransExact)) != 0;
-            if ((lower && s >= beta) || (upper && s <= alpha))
-                return s;
-        }
-    }
+    int tableScore;
+    if (ModernTableCut(side, beta - alpha == 1 ? EmptyDepth + 1 : NoTableCut, alpha, beta,
+                       tableMove, tableScore))
+        return tableScore;
     const int startAlpha = alpha;
     int16_t bestMove = 0;
     int best = NoScore;

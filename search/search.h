@@ -343,6 +343,8 @@ struct SearchThread {
 
     bool ModernNodeStart(int side, bool quiescence, int alpha, int beta, int& score);
     int ModernNullMove(int side, int depth, int beta);
+    bool ModernTableCut(int side, int cutDepth, int alpha, int beta, int16_t& tableMove,
+                        int& score);
     void ModernStore(int side, int16_t move, int depth, int score, uint8_t bound);
     void ModernQuietCutoff(int side, int16_t move, int depth, const int16_t* tried, int triedCount);
     void OrderModernMoves(int side, int first, int end, int16_t tableMove);
