@@ -76,8 +76,8 @@ void PrintRow(const char* name, int white, int black, int difference) {
 int PrintModernEval(int side) {
     ModernTrace trace;
     const int total = EvaluateModernPosition(MainPosition, side, &trace);
-    std::printf("side to move %s, modern evaluation, phase %d of %d\n",
-                side == White ? "white" : "black", trace.phase, FullPhase);
+    std::printf("side to move %s, modern evaluation, phase %d of %d, endgame scale %d of %d\n",
+                side == White ? "white" : "black", trace.phase, FullPhase, trace.scale, FullScale);
     std::printf("the difference is %s, the side to move's view\n",
                 side == White ? "white - black" : "black - white");
     std::printf("%-26s %11s\n", "table block", "difference");
@@ -85,6 +85,7 @@ int PrintModernEval(int side) {
     for (const ParamBlock& block : ParamBlocks) {
         ModernTrace part = {};
         part.phase = trace.phase;
+        part.scale = trace.scale;
         bool used = false;
         for (int p = block.first; p < block.first + block.size; ++p) {
             part.count[p] = trace.count[p];

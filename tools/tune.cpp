@@ -48,8 +48,9 @@ struct TraceEntry {
 struct TuneSet {
     std::vector<TraceEntry> entries;
     std::vector<uint32_t> first{0};
-    std::vector<float> phase;   // middlegame share, 0 to 1
-    std::vector<float> result;  // the target: the result, or its blend with the search score
+    std::vector<float> phase;    // middlegame share, 0 to 1
+    std::vector<float> egShare;  // endgame share: 1 - phase, times the endgame scale
+    std::vector<float> result;   // the target: the result, or its blend with the search score
     size_t size() const { return result.size(); }
 };
 
@@ -69,7 +70,7 @@ double ScoreOf(const TuneSet& set, size_t i, const Values& v) {
         mg += set.entries[e].count * v[set.entries[e].param];
         eg += set.entries[e].count * v[ModernParamCount + set.entries[e].param];
     }
-    return mg * set.phase[i] + eg * (1 - set.phase[i]);
+    return mg * set.phase[i] + eg * set.egShare[i];
 }
 
 // Runs body(begin, end, job) over the positions split among the jobs.
@@ -112,7 +113,7 @@ void Gradient(const TuneSet& set, const Values& v, double k, int jobs, Values& g
             for (uint32_t e = set.first[i]; e < set.first[i + 1]; ++e) {
                 const double c = d * set.entries[e].count;
                 g[set.entries[e].param] += c * set.phase[i];
-                g[ModernParamCount + set.entries[e].param] += c * (1 - set.phase[i]);
+                g[ModernParamCount + set.entries[e].param] += c * set.egShare[i];
             }
         }
     });
@@ -182,6 +183,8 @@ bool TraceLine(const std::string& line, double scoreShare, double k, TuneSet& se
             set.entries.push_back({static_cast<int16_t>(p), trace.count[p] / 100.0f});
     set.first.push_back(static_cast<uint32_t>(set.entries.size()));
     set.phase.push_back(static_cast<float>(trace.phase) / FullPhase);
+    set.egShare.push_back(static_cast<float>(FullPhase - trace.phase) * trace.scale
+                          / (FullPhase * FullScale));
     set.result.push_back(result);
     return true;
 }

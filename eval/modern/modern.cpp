@@ -1,5 +1,6 @@
 // The modern evaluation's terms: material, piece squares, mobility, pawn structure, passed pawns,
-// king safety, piece terms, threats and tempo, each an entry of the parameter table.
+// king safety and the attack on the king, piece terms, threats and tempo, each an entry of the
+// parameter table; endings the side ahead can rarely win are scaled down.
 #include "eval/modern/modern.h"
 
 #include <algorithm>
@@ -79,13 +80,61 @@ constexpr int SquareEntry(int side, int sq) {
     return RelativeRank(side, sq) * 4 + std::min(file, 7 - file);
 }
 
+// King steps between two squares.
+constexpr std::array<std::array<uint8_t, 64>, 64> Distances = [] {
+    std::array<std::array<uint8_t, 64>, 64> t{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            t[a][b] = static_cast<uint8_t>(
+                std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))));
+    return t;
+}();
+
 constexpr int Distance(int a, int b) {
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+    return Distances[a][b];
 }
 
 constexpr int Forward(int side) {
     return side == White ? 8 : -8;
 }
+
+constexpr uint64_t Bit(int sq) {
+    return uint64_t{1} << sq;
+}
+
+// The squares of a step table as one set per square.
+constexpr std::array<uint64_t, 64> StepSets(const StepTable& steps) {
+    std::array<uint64_t, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (const int8_t* s = steps[sq].data(); *s >= 0; ++s)
+            t[sq] |= Bit(*s);
+    return t;
+}
+constexpr std::array<uint64_t, 64> KnightSet = StepSets(KnightTargets);
+constexpr std::array<uint64_t, 64> KingSet = StepSets(KingTargets);
+
+constexpr uint64_t FileA = 0x0101010101010101ULL;
+constexpr uint64_t FileH = FileA << 7;
+// The squares of each shade, by SquareShade.
+constexpr std::array<uint64_t, 2> ShadeSet = [] {
+    std::array<uint64_t, 2> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        t[SquareShade[sq]] |= Bit(sq);
+    return t;
+}();
+
+// The squares the pawns of a colour attack.
+template <int Us>
+constexpr uint64_t PawnAttackSet(uint64_t pawns) {
+    if constexpr (Us == White)
+        return ((pawns & ~FileH) << 9) | ((pawns & ~FileA) << 7);
+    else
+        return ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+}
+
+// Attack units of a piece that reaches the enemy king's zone, by kind, and of a safe check.
+constexpr int ZoneUnits[7] = {0, 0, 2, 2, 3, 5, 0};
+constexpr int SafeCheckUnits = 3;
 
 // One evaluation: the attacks both colours make and the sums per group, white minus black.
 template <bool Tracing>
@@ -93,8 +142,7 @@ class ModernScorer {
   public:
     ModernScorer(const Position& position, ModernTrace* traceOut) : pos(position), trace(traceOut) {
         std::memset(attacks, 0, sizeof(attacks));
-        std::memset(minorAttacks, 0, sizeof(minorAttacks));
-        std::memset(rookAttacks, 0, sizeof(rookAttacks));
+        std::memset(reach, 0, sizeof(reach));
         if constexpr (Tracing)
             std::memset(trace->count, 0, sizeof(trace->count));
     }
@@ -107,14 +155,17 @@ class ModernScorer {
     int mg[ModernGroupCount]{};
     int eg[ModernGroupCount]{};
     // Per colour and square: how many of its pieces and king attack it (the pawns' attacks are
-    // the position's PawnAttackCount), and whether a knight or bishop, or a rook, does.
+    // the position's PawnAttackCount).
     uint8_t attacks[2][64];
-    uint8_t minorAttacks[2][64];
-    uint8_t rookAttacks[2][64];
     // Per colour and file, the lowest and highest relative rank of its pawns (NoRank and -1
     // when it has none there).
     int8_t rearRank[2][8];
     int8_t frontRank[2][8];
+    // Per colour and piece kind (knight to queen), the squares its pieces reach.
+    uint64_t reach[2][4];
+    // Per colour, the attack units of its pieces on the enemy king's zone, and its passed pawns.
+    int zoneUnits[2]{};
+    uint64_t passers[2]{};
 
     template <int Us>
     void Add(int param, int times) {
@@ -138,6 +189,23 @@ class ModernScorer {
     void King();
     template <int Us>
     void Threats();
+    template <int Us>
+    void KingDanger();
+    template <int Us>
+    void PassedPaths();
+    int EndgameScale(int strong) const;
+
+    // Per colour, the squares it occupies, its pawns and the squares they attack, found first;
+    // and the squares it attacks with anything, once the attacks of all pieces are known.
+    uint64_t occupied[2]{};
+    uint64_t pawns[2]{};
+    uint64_t pawnAttacks[2]{};
+    uint64_t attacked[2]{};
+    void FindAttackedSquares() {
+        for (int c = White; c <= Black; ++c)
+            attacked[c] = reach[c][0] | reach[c][1] | reach[c][2] | reach[c][3]
+                          | KingSet[pos.PieceList[c][0]] | pawnAttacks[c];
+    }
 
     int RearRank(int side, int file) const {
         return file < 0 || file > 7 ? NoRank : rearRank[side][file];
@@ -159,8 +227,14 @@ void ModernScorer<Tracing>::FindPawnFiles() {
             const int file = FileOf(sq), rank = RelativeRank(c, sq);
             rearRank[c][file] = static_cast<int8_t>(std::min<int>(rearRank[c][file], rank));
             frontRank[c][file] = static_cast<int8_t>(std::max<int>(frontRank[c][file], rank));
+            pawns[c] |= Bit(sq);
         }
+        occupied[c] = pawns[c];
+        for (int i = pos.PieceLast[c]; i >= 0; --i)
+            occupied[c] |= Bit(pos.PieceList[c][i]);
     }
+    pawnAttacks[White] = PawnAttackSet<White>(pawns[White]);
+    pawnAttacks[Black] = PawnAttackSet<Black>(pawns[Black]);
 }
 
 template <bool Tracing>
@@ -171,6 +245,9 @@ void ModernScorer<Tracing>::Material() {
         Add<Us>(ParamMaterial + kind - 1, pos.PieceCount[Us][kind]);
     if (pos.PieceCount[Us][Bishop] >= 2)
         Add<Us>(ParamBishopPair, 1);
+    // What a knight and a rook are worth changes with the number of own pawns.
+    Add<Us>(ParamKnightPawns, pos.PieceCount[Us][Knight] * pos.PawnCount[Us]);
+    Add<Us>(ParamRookPawns, pos.PieceCount[Us][Rook] * pos.PawnCount[Us]);
 }
 
 template <bool Tracing>
@@ -205,6 +282,7 @@ void ModernScorer<Tracing>::Pawns() {
             std::min({RearRank(Them, file - 1), RearRank(Them, file), RearRank(Them, file + 1)});
         const bool passed = enemyRear >= 7 - rank && FrontRank(Us, file) == rank;
         if (passed) {
+            passers[Us] |= Bit(sq);
             Add<Us>(ParamPassedRank + rank, 1);
             Add<Us>(ParamPasserOwnKing + rank, Distance(ownKing, stop));
             Add<Us>(ParamPasserEnemyKing + rank, Distance(enemyKing, stop));
@@ -223,36 +301,48 @@ template <int Us>
 void ModernScorer<Tracing>::Pieces() {
     constexpr int Them = Us ^ 1;
     const int enemyKing = pos.PieceList[Them][0];
+    const int ownKing = pos.PieceList[Us][0];
     int kingAttackers = 0;
+    // An enemy pawn still on its own second rank.
+    const bool enemyOnSecond = (pawns[Them] & (Them == White ? 0xff00ULL : 0xff00ULL << 40)) != 0;
+    const uint64_t enemyZone = KingSet[enemyKing] | Bit(enemyKing);
+    const uint64_t mobilityArea = ~occupied[Us] & ~pawnAttacks[Them];
     for (int i = pos.PieceLast[Us]; i >= 1; --i) {
         const int sq = pos.PieceList[Us][i];
         const int kind = pos.Board[sq];
-        int mobility = 0;
-        int zoneHits = 0;
-        auto reach = [&](int t) {
+        uint64_t reached = 0;
+        auto reachSquare = [&](int t) {
             attacks[Us][t] += 1;
-            if (kind <= Bishop)
-                minorAttacks[Us][t] = 1;
-            else if (kind == Rook)
-                rookAttacks[Us][t] = 1;
-            if (pos.SquareColor[t] != Us && pos.PawnAttackCount[Them][t] == 0)
-                ++mobility;
-            if (Distance(t, enemyKing) <= 1)
-                ++zoneHits;
+            reached |= Bit(t);
         };
         if (kind == Knight) {
             for (const int8_t* t = KnightTargets[sq].data(); *t >= 0; ++t)
-                reach(*t);
+                reachSquare(*t);
         } else {
             const int firstRay = kind == Bishop ? 4 : 0;
             const int lastRay = kind == Rook ? 4 : 8;
             for (int d = firstRay; d < lastRay; ++d)
                 for (const int8_t* t = Rays[sq][d].data(); *t >= 0; ++t) {
-                    reach(*t);
+                    reachSquare(*t);
                     if (pos.SquareColor[*t] != NoColor)
                         break;
                 }
         }
+        reach[Us][kind - Knight] |= reached;
+        const int mobility = __builtin_popcountll(reached & mobilityArea);
+        const int zoneHits = __builtin_popcountll(reached & enemyZone);
+        const int rank = RelativeRank(Us, sq);
+        if (kind <= Bishop && rank >= 3 && rank <= 5
+            && std::min(RearRank(Them, FileOf(sq) - 1), RearRank(Them, FileOf(sq) + 1)) >= 7 - rank)
+            // No enemy pawn can ever drive it away.
+            Add<Us>(ParamOutpost + kind - Knight + (pos.PawnAttackCount[Us][sq] > 0 ? 0 : 2), 1);
+        if (kind <= Bishop)
+            Add<Us>(ParamKingProtector + kind - Knight, Distance(sq, ownKing));
+        if (kind == Bishop) {
+            Add<Us>(ParamBishopPawns, __builtin_popcountll(pawns[Us] & ShadeSet[SquareShade[sq]]));
+        }
+        if (rank == 6 && kind >= Rook && (RelativeRank(Us, enemyKing) == 7 || enemyOnSecond))
+            Add<Us>(kind == Rook ? ParamRookSeventh : ParamQueenSeventh, 1);
         switch (kind) {
         case Knight:
             Add<Us>(ParamKnightSquare + SquareEntry(Us, sq), 1);
@@ -278,6 +368,7 @@ void ModernScorer<Tracing>::Pieces() {
         if (zoneHits > 0) {
             Add<Us>(ParamKingZoneAttack + kind - Knight, zoneHits);
             ++kingAttackers;
+            zoneUnits[Us] += ZoneUnits[kind];
         }
     }
     Add<Us>(ParamKingAttackers + std::min(kingAttackers, KingAttackerSize - 1), 1);
@@ -304,6 +395,82 @@ void ModernScorer<Tracing>::King() {
     }
     if (pos.PawnFileCount[Us][kingFile] == 0)
         Add<Us>(ParamKingOpenFile, 1);
+
+    // How near the king is to the pawns, for the ending.
+    int nearest = 7;
+    for (int c = White; c <= Black; ++c)
+        for (int i = 1; i <= pos.PawnCount[c]; ++i)
+            nearest = std::min(nearest, Distance(king, pos.PawnList[c][i]));
+    if (pos.PawnCount[White] + pos.PawnCount[Black] > 0)
+        Add<Us>(ParamKingPawnDistance + nearest, 1);
+
+    // Enemy pawns advancing on those files, by how far the front one has come.
+    constexpr int Them = Us ^ 1;
+    for (int file = std::max(kingFile - 1, 0); file <= std::min(kingFile + 1, 7); ++file) {
+        const int rank = FrontRank(Them, file);
+        if (rank >= 1)
+            Add<Us>(ParamPawnStorm + rank, 1);
+    }
+}
+
+// Checks Us can give on squares the enemy does not guard, by kind, and the danger to the enemy
+// king they add to the pieces on its zone.
+template <bool Tracing>
+template <int Us>
+void ModernScorer<Tracing>::KingDanger() {
+    constexpr int Them = Us ^ 1;
+    const int king = pos.PieceList[Them][0];
+    const uint64_t knightChecks = KnightSet[king];
+    uint64_t diagonalChecks = 0, lineChecks = 0;
+    for (int d = 0; d < 8; ++d)
+        for (const int8_t* t = Rays[king][d].data(); *t >= 0; ++t) {
+            (d < 4 ? lineChecks : diagonalChecks) |= Bit(*t);
+            if (pos.SquareColor[*t] != NoColor)
+                break;
+        }
+    const uint64_t safe = ~attacked[Them] & ~occupied[Us];
+    const uint64_t checks[4] = {knightChecks, diagonalChecks, lineChecks,
+                                diagonalChecks | lineChecks};
+    // Squares next to the king that Us attacks and only the king defends.
+    int weak = 0;
+    for (const int8_t* t = KingTargets[king].data(); *t >= 0; ++t)
+        weak += (attacked[Us] & ~pawnAttacks[Them] & Bit(*t)) && attacks[Them][*t] == 1;
+    if (weak > 0)
+        Add<Us>(ParamWeakZoneSquare, weak);
+    int units = zoneUnits[Us] + weak;
+    for (int k = 0; k < 4; ++k) {
+        const int count = __builtin_popcountll(reach[Us][k] & checks[k] & safe);
+        if (count > 0) {
+            Add<Us>(ParamSafeCheck + k, count);
+            units += SafeCheckUnits * count;
+        }
+    }
+    Add<Us>(ParamKingDanger + std::min(units, KingDangerSize - 1), 1);
+}
+
+// Passed pawns whose way to the last rank is empty, and those whose way the enemy does not
+// guard either.
+template <bool Tracing>
+template <int Us>
+void ModernScorer<Tracing>::PassedPaths() {
+    constexpr int Them = Us ^ 1;
+    if (passers[Us] == 0)
+        return;
+    const uint64_t guarded = attacked[Them];
+    for (uint64_t b = passers[Us]; b != 0; b &= b - 1) {
+        const int sq = __builtin_ctzll(b);
+        const int rank = RelativeRank(Us, sq);
+        bool empty = true, unguarded = true;
+        for (int t = sq + Forward(Us); t >= 0 && t < 64; t += Forward(Us)) {
+            empty = empty && pos.SquareColor[t] == NoColor;
+            unguarded = unguarded && !(guarded & Bit(t));
+        }
+        if (empty) {
+            Add<Us>(ParamPasserFreePath + rank, 1);
+            if (unguarded)
+                Add<Us>(ParamPasserSafePath + rank, 1);
+        }
+    }
 }
 
 // The pieces of Us attacked by lesser enemy pieces, and those attacked and not defended.
@@ -311,18 +478,15 @@ template <bool Tracing>
 template <int Us>
 void ModernScorer<Tracing>::Threats() {
     constexpr int Them = Us ^ 1;
-    auto hanging = [&](int sq) {
-        return (attacks[Them][sq] > 0 || pos.PawnAttackCount[Them][sq] > 0) && attacks[Us][sq] == 0
-               && pos.PawnAttackCount[Us][sq] == 0;
-    };
+    auto hanging = [&](int sq) { return (attacked[Them] & ~attacked[Us] & Bit(sq)) != 0; };
     for (int i = pos.PieceLast[Us]; i >= 1; --i) {
         const int sq = pos.PieceList[Us][i];
         const int kind = pos.Board[sq];
-        if (pos.PawnAttackCount[Them][sq] > 0)
+        if (pawnAttacks[Them] & Bit(sq))
             Add<Us>(ParamPawnThreat + kind - Knight, 1);
-        else if (kind >= Rook && minorAttacks[Them][sq] != 0)
+        else if (kind >= Rook && ((reach[Them][0] | reach[Them][1]) & Bit(sq)))
             Add<Us>(ParamMinorThreat + kind - Rook, 1);
-        else if (kind == Queen && rookAttacks[Them][sq] != 0)
+        else if (kind == Queen && (reach[Them][2] & Bit(sq)))
             Add<Us>(ParamRookThreatQueen, 1);
         if (hanging(sq))
             Add<Us>(ParamHanging + kind - Pawn, 1);
@@ -345,8 +509,13 @@ int ModernScorer<Tracing>::Score(int side) {
     King<Black>();
     Pieces<White>();
     Pieces<Black>();
+    FindAttackedSquares();
     Threats<White>();
     Threats<Black>();
+    KingDanger<White>();
+    KingDanger<Black>();
+    PassedPaths<White>();
+    PassedPaths<Black>();
     if (side == White)
         Add<White>(ParamTempo, 1);
     else
@@ -365,13 +534,49 @@ int ModernScorer<Tracing>::Score(int side) {
         mgTotal += mg[g] * weight;
         egTotal += eg[g] * weight;
     }
+    const int scale = EndgameScale(egTotal > 0 ? White : Black);
     if constexpr (Tracing) {
         for (int p = 0; p < ModernParamCount; ++p)
             trace->count[p] *= ModernGroupWeight(ParamGroup[p]);
         trace->phase = phase;
+        trace->scale = scale;
     }
-    const int white = (mgTotal * phase + egTotal * (FullPhase - phase)) / (100 * FullPhase);
+    const int64_t blend =
+        int64_t{mgTotal} * phase * FullScale + int64_t{egTotal} * (FullPhase - phase) * scale;
+    const int white = static_cast<int>(blend / (100 * FullPhase * FullScale));
     return side == White ? white : -white;
+}
+
+// How much of the endgame values count when strong is ahead: half with only bishops of
+// opposite shades and pawns left, none when strong has no pawns and only a minor piece, and a
+// quarter when strong has no pawns and at most a minor piece more than the other side.
+template <bool Tracing>
+int ModernScorer<Tracing>::EndgameScale(int strong) const {
+    const int weak = strong ^ 1;
+    auto pieces = [&](int c) {
+        return 3 * (pos.PieceCount[c][Knight] + pos.PieceCount[c][Bishop])
+               + 5 * pos.PieceCount[c][Rook] + 9 * pos.PieceCount[c][Queen];
+    };
+    if (pos.PawnCount[strong] == 0) {
+        if (pieces(strong) <= 3)
+            return 0;
+        if (pieces(strong) - pieces(weak) <= 3)
+            return FullScale / 4;
+    }
+    auto onlyBishop = [&](int c) {
+        return pos.PieceCount[c][Bishop] == 1 && pos.PieceCount[c][Knight] == 0
+               && pos.PieceCount[c][Rook] == 0 && pos.PieceCount[c][Queen] == 0;
+    };
+    if (onlyBishop(White) && onlyBishop(Black)) {
+        int shade[2] = {0, 0};
+        for (int c = White; c <= Black; ++c)
+            for (int i = pos.PieceLast[c]; i >= 1; --i)
+                if (pos.Board[pos.PieceList[c][i]] == Bishop)
+                    shade[c] = SquareShade[pos.PieceList[c][i]];
+        if (shade[White] != shade[Black])
+            return FullScale / 2;
+    }
+    return FullScale;
 }
 
 }  // namespace
@@ -412,7 +617,8 @@ double TracedScore(const ModernTrace& trace, const ParamPair* values) {
         mg += static_cast<double>(trace.count[p]) * values[p].mg;
         eg += static_cast<double>(trace.count[p]) * values[p].eg;
     }
-    return (mg * trace.phase + eg * (FullPhase - trace.phase)) / (100.0 * FullPhase);
+    return (mg * trace.phase + eg * (FullPhase - trace.phase) * trace.scale / FullScale)
+           / (100.0 * FullPhase);
 }
 
 int Evaluator::EvaluateModern(int side) {

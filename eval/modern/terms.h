@@ -34,6 +34,9 @@ constexpr int RookMobilitySize = 15;
 constexpr int QueenMobilitySize = 28;
 // Attacking pieces on the king zone are counted up to this many.
 constexpr int KingAttackerSize = 8;
+// The danger to a king in attack units (pieces on its zone by kind, safe checks), up to this
+// many less one; the table learns how fast the danger grows.
+constexpr int KingDangerSize = 16;
 
 // First entry of each block.
 enum ModernParam : int16_t {
@@ -71,7 +74,21 @@ enum ModernParam : int16_t {
     ParamRookThreatQueen = ParamMinorThreat + 2,
     ParamHanging,  // pawn .. queen attacked and not defended, 5 entries
     ParamTempo = ParamHanging + 5,
-    ModernParamCount,
+    ParamOutpost,  // knight, bishop; unsupported knight, bishop
+    ParamRookSeventh = ParamOutpost + 4,
+    ParamQueenSeventh,
+    ParamSafeCheck,  // knight, bishop, rook, queen
+    ParamKingDanger = ParamSafeCheck + 4,
+    ParamPasserFreePath = ParamKingDanger + KingDangerSize,  // by relative rank
+    ParamPasserSafePath = ParamPasserFreePath + 8,
+    ParamPawnStorm = ParamPasserSafePath + 8,  // by the storming pawn's own relative rank
+    ParamBishopPawns = ParamPawnStorm + 8,     // own pawns on the bishop's colour
+    ParamKnightPawns,                          // knights x own pawns
+    ParamRookPawns,                            // rooks x own pawns
+    ParamKingProtector,                        // knight, bishop: distance to the own king
+    ParamWeakZoneSquare = ParamKingProtector + 2,
+    ParamKingPawnDistance,  // by the king's distance to the nearest pawn, 8 entries
+    ModernParamCount = ParamKingPawnDistance + 8,
 };
 
 struct ParamBlock {
@@ -116,6 +133,20 @@ inline constexpr ParamBlock ParamBlocks[] = {
     {"RookThreatQueen", ParamRookThreatQueen, 1, GroupTactics},
     {"Hanging", ParamHanging, 5, GroupTactics},
     {"Tempo", ParamTempo, 1, GroupBase},
+    {"Outpost", ParamOutpost, 4, GroupPieces},
+    {"RookSeventh", ParamRookSeventh, 1, GroupPieces},
+    {"QueenSeventh", ParamQueenSeventh, 1, GroupPieces},
+    {"SafeCheck", ParamSafeCheck, 4, GroupKingAttack},
+    {"KingDanger", ParamKingDanger, KingDangerSize, GroupKingAttack},
+    {"PasserFreePath", ParamPasserFreePath, 8, GroupPassedPawns},
+    {"PasserSafePath", ParamPasserSafePath, 8, GroupPassedPawns},
+    {"PawnStorm", ParamPawnStorm, 8, GroupKingSafety},
+    {"BishopPawns", ParamBishopPawns, 1, GroupPieces},
+    {"KnightPawns", ParamKnightPawns, 1, GroupBase},
+    {"RookPawns", ParamRookPawns, 1, GroupBase},
+    {"KingProtector", ParamKingProtector, 2, GroupPieces},
+    {"WeakZoneSquare", ParamWeakZoneSquare, 1, GroupKingAttack},
+    {"KingPawnDistance", ParamKingPawnDistance, 8, GroupBase},
 };
 
 // The block an entry belongs to.
@@ -143,13 +174,18 @@ static_assert(BlocksCoverTable());
 constexpr int FullPhase = 24;
 inline constexpr int8_t PhaseWeight[7] = {0, 0, 1, 1, 2, 4, 0};
 
+// Endings the side ahead can rarely win have their endgame values scaled down, in parts of
+// FullScale.
+constexpr int FullScale = 64;
+
 // What a traced evaluation reports: for each entry how often it entered white's score minus
-// black's (scaled by its group's weight in percent), and the phase the values were blended by.
-// The white-side score is the sum of count x (mg x phase + eg x (FullPhase - phase)) /
-// (100 x FullPhase).
+// black's (scaled by its group's weight in percent), the phase the values were blended by and
+// the endgame scale. The white-side score is the sum of
+// count x (mg x phase + eg x (FullPhase - phase) x scale / FullScale) / (100 x FullPhase).
 struct ModernTrace {
     int32_t count[ModernParamCount];
     int phase;
+    int scale;
 };
 
 }  // namespace tarvix

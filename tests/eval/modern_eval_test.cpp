@@ -117,6 +117,27 @@ TEST_F(ModernEvalTest, KnowledgeOffLeavesTheMaterialBalance) {
     EXPECT_EQ(score, MainPosition.Material[Black] - MainPosition.Material[White]);
 }
 
+struct ScaleCase {
+    const char* fen;
+    int scale;
+};
+
+TEST_F(ModernEvalTest, EndingsTheSideAheadRarelyWinsAreScaledDown) {
+    const ScaleCase cases[] = {
+        {"4k3/8/8/8/8/8/8/2N1K3 w - - 0 1", 0},                    // a lone minor
+        {"4k3/4b3/8/8/8/8/8/1R2K3 w - - 0 1", FullScale / 4},      // rook against bishop
+        {"4k3/1b3p2/8/8/8/8/2P5/2B1K3 w - - 0 1", FullScale / 2},  // opposite bishops
+        {"4k3/2b2p2/8/8/8/8/2P5/2B1K3 w - - 0 1", FullScale},      // bishops of one shade
+        {"4k3/8/8/8/8/8/2P5/2N1K3 w - - 0 1", FullScale},          // a minor and a pawn
+    };
+    for (const ScaleCase& c : cases) {
+        Load(c.fen);
+        const int score = EvaluateModernPosition(MainPosition, White, &trace);
+        EXPECT_EQ(trace.scale, c.scale) << c.fen;
+        EXPECT_NEAR(TracedScore(trace, ModernParams), score, 1.0) << c.fen;
+    }
+}
+
 struct TermCase {
     const char* name;
     const char* fen;
@@ -145,6 +166,22 @@ const TermCase TermCases[] = {
     {"BareKingMissesItsShelter", "6k1/5ppp/8/8/8/8/8/6K1 w - - 0 1", ParamShieldMissing, 3},
     {"WhiteShelterPawnPushed", "6k1/5ppp/8/8/8/6P1/5P1P/6K1 w - - 0 1", ParamShieldRank3, 1},
     {"QueenOnTheKingZone", "6k1/5ppp/8/8/8/8/1q3PPP/6K1 w - - 0 1", ParamKingZoneAttack + 3, -1},
+    {"SupportedKnightOutpost", "4k3/8/8/3N4/4P3/8/8/4K3 w - - 0 1", ParamOutpost, 1},
+    {"UnsupportedBishopOutpost", "4k3/8/3B4/8/8/8/8/4K3 w - - 0 1", ParamOutpost + 3, 1},
+    {"NoOutpostWhereAPawnCanChase", "4k3/2p5/8/3N4/4P3/8/8/4K3 w - - 0 1", ParamOutpost, 0},
+    {"RookOnTheSeventh", "4k3/pR6/8/8/8/8/8/4K3 w - - 0 1", ParamRookSeventh, 1},
+    {"SafeRookCheck", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", ParamSafeCheck + 2, 1},
+    {"SafeCheckAddsDanger", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", ParamKingDanger + 3, 1},
+    {"GuardedCheckIsNotSafe", "3rk3/8/8/8/8/8/8/R3K3 w - - 0 1", ParamSafeCheck + 2, 0},
+    {"PasserWithASafePath", "k7/8/4P3/8/8/8/8/4K3 w - - 0 1", ParamPasserSafePath + 5, 1},
+    {"PasserWithAGuardedPath", "3k4/8/4P3/8/8/8/8/4K3 w - - 0 1", ParamPasserSafePath + 5, 0},
+    {"GuardedPathIsStillFree", "3k4/8/4P3/8/8/8/8/4K3 w - - 0 1", ParamPasserFreePath + 5, 1},
+    {"PawnStormOnTheKing", "6k1/8/8/8/8/6p1/5PPP/6K1 w - - 0 1", ParamPawnStorm + 5, 1},
+    {"PawnOnTheBishopsShade", "4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1", ParamBishopPawns, 1},
+    {"KnightTimesPawns", "4k3/8/8/8/8/8/PP6/1N2K3 w - - 0 1", ParamKnightPawns, 2},
+    {"KnightFarFromItsKing", "4k3/8/8/8/8/8/8/N3K3 w - - 0 1", ParamKingProtector, 4},
+    {"SquaresOnlyTheKingGuards", "4k3/8/8/8/8/8/8/3RK3 w - - 0 1", ParamWeakZoneSquare, 2},
+    {"KingNearThePawns", "4k3/8/8/8/8/8/P7/4K3 w - - 0 1", ParamKingPawnDistance + 4, 1},
 };
 
 class ModernTermTest : public ModernEvalTest, public testing::WithParamInterface<TermCase> {};
