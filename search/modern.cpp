@@ -430,6 +430,8 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
                             && !SeeAtLeast(move, quiet ? -40 * plies * plies : -100 * plies);
         if (!MakeLegal(side, i, IllegalMove))
             continue;
+        if (!late && !futile && !losing)
+            PrefetchTrans(opp);
         legal += 1;
         NodeCount += 1;
         const bool givesCheck = EnterChild(side, p, move);
@@ -539,6 +541,7 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
         }
         if (!MakeLegal(side, i, IllegalMove))
             continue;
+        PrefetchTrans(opp);
         legal += 1;
         NodeCount += 1;
         EnterChild(side, p, move);

@@ -314,6 +314,7 @@ struct SearchThread {
 
     // The transposition-table entries of the position (transtable.cpp, transtable.h).
     TransCell& TransSlot(int side);
+    void PrefetchTrans(int side) const;
     bool MateWithinFiftyMoves(int stored) const;
     void TransStore(int side, int from, int to, int depth, int score);
     void NullMoveStore(int side, int depth, int score);

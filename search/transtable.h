@@ -46,6 +46,11 @@ inline TransCell& SearchThread::TransSlot(int side) {
     return TransTable[side][pos.PositionKey & TransMask];
 }
 
+// Starts loading the cell of the position on the board, which the search of it reads next.
+inline void SearchThread::PrefetchTrans(int side) const {
+    __builtin_prefetch(&TransTable[side][pos.PositionKey & TransMask]);
+}
+
 // Mate scores are kept as distances from the storing node.
 inline int16_t ScoreToTrans(int score, int ply) {
     if (score > MateBound)

@@ -102,6 +102,15 @@ constexpr uint64_t Bit(int sq) {
     return uint64_t{1} << sq;
 }
 
+// The number of squares in a set, without a library call on processors the build does not
+// assume to count bits in one instruction.
+constexpr int Count(uint64_t b) {
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+}
+
 // The squares of a step table as one set per square.
 constexpr std::array<uint64_t, 64> StepSets(const StepTable& steps) {
     std::array<uint64_t, 64> t{};
@@ -329,8 +338,8 @@ void ModernScorer<Tracing>::Pieces() {
                 }
         }
         reach[Us][kind - Knight] |= reached;
-        const int mobility = __builtin_popcountll(reached & mobilityArea);
-        const int zoneHits = __builtin_popcountll(reached & enemyZone);
+        const int mobility = Count(reached & mobilityArea);
+        const int zoneHits = Count(reached & enemyZone);
         const int rank = RelativeRank(Us, sq);
         if (kind <= Bishop && rank >= 3 && rank <= 5
             && std::min(RearRank(Them, FileOf(sq) - 1), RearRank(Them, FileOf(sq) + 1)) >= 7 - rank)
@@ -339,7 +348,7 @@ void ModernScorer<Tracing>::Pieces() {
         if (kind <= Bishop)
             Add<Us>(ParamKingProtector + kind - Knight, Distance(sq, ownKing));
         if (kind == Bishop) {
-            Add<Us>(ParamBishopPawns, __builtin_popcountll(pawns[Us] & ShadeSet[SquareShade[sq]]));
+            Add<Us>(ParamBishopPawns, Count(pawns[Us] & ShadeSet[SquareShade[sq]]));
         }
         if (rank == 6 && kind >= Rook && (RelativeRank(Us, enemyKing) == 7 || enemyOnSecond))
             Add<Us>(kind == Rook ? ParamRookSeventh : ParamQueenSeventh, 1);
@@ -439,7 +448,7 @@ void ModernScorer<Tracing>::KingDanger() {
         Add<Us>(ParamWeakZoneSquare, weak);
     int units = zoneUnits[Us] + weak;
     for (int k = 0; k < 4; ++k) {
-        const int count = __builtin_popcountll(reach[Us][k] & checks[k] & safe);
+        const int count = Count(reach[Us][k] & checks[k] & safe);
         if (count > 0) {
             Add<Us>(ParamSafeCheck + k, count);
             units += SafeCheckUnits * count;
