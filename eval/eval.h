@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "eval/modern/modern.h"
 #include "position/position.h"
 
 namespace tarvix {
@@ -156,6 +157,10 @@ class Evaluator {
         for (ModernCacheEntry& entry : ModernCache)
             entry = ModernCacheEntry{};
     }
+
+    // The modern evaluation's pawn structures: they depend on nothing the options change, so
+    // they are kept from search to search.
+    ModernPawnEntry ModernPawnCache[ModernPawnCacheSize] = {};
 
     // The score and pawn caches, allocated by InitEngine; each evaluator has its own.
     ScoreEntry* ScoreTable = nullptr;

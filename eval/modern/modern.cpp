@@ -149,7 +149,8 @@ constexpr int SafeCheckUnits = 3;
 template <bool Tracing>
 class ModernScorer {
   public:
-    ModernScorer(const Position& position, ModernTrace* traceOut) : pos(position), trace(traceOut) {
+    ModernScorer(const Position& position, ModernTrace* traceOut, ModernPawnEntry* pawnEntry)
+        : pos(position), trace(traceOut), pawnEntry_(pawnEntry) {
         std::memset(attacks, 0, sizeof(attacks));
         std::memset(reach, 0, sizeof(reach));
         if constexpr (Tracing)
@@ -161,8 +162,9 @@ class ModernScorer {
   private:
     const Position& pos;
     ModernTrace* trace;
-    int mg[ModernGroupCount]{};
-    int eg[ModernGroupCount]{};
+    ModernPawnEntry* pawnEntry_;  // the pawn cache's entry for this position, or none
+    int32_t mg[ModernGroupCount]{};
+    int32_t eg[ModernGroupCount]{};
     // Per colour and square: how many of its pieces and king attack it (the pawns' attacks are
     // the position's PawnAttackCount).
     uint8_t attacks[2][64];
@@ -188,10 +190,13 @@ class ModernScorer {
     }
 
     void FindPawnFiles();
+    void PawnStructure();
     template <int Us>
     void Material();
     template <int Us>
     void Pawns();
+    template <int Us>
+    void Passers();
     template <int Us>
     void Pieces();
     template <int Us>
@@ -236,14 +241,64 @@ void ModernScorer<Tracing>::FindPawnFiles() {
             const int file = FileOf(sq), rank = RelativeRank(c, sq);
             rearRank[c][file] = static_cast<int8_t>(std::min<int>(rearRank[c][file], rank));
             frontRank[c][file] = static_cast<int8_t>(std::max<int>(frontRank[c][file], rank));
-            pawns[c] |= Bit(sq);
         }
+    }
+}
+
+// The pawns, their files and the terms of the pawns alone, from the pawn cache when it holds
+// this structure; the squares each side occupies.
+template <bool Tracing>
+void ModernScorer<Tracing>::PawnStructure() {
+    for (int c = White; c <= Black; ++c) {
+        for (int i = 1; i <= pos.PawnCount[c]; ++i)
+            pawns[c] |= Bit(pos.PawnList[c][i]);
         occupied[c] = pawns[c];
         for (int i = pos.PieceLast[c]; i >= 0; --i)
             occupied[c] |= Bit(pos.PieceList[c][i]);
     }
     pawnAttacks[White] = PawnAttackSet<White>(pawns[White]);
     pawnAttacks[Black] = PawnAttackSet<Black>(pawns[Black]);
+    ModernPawnEntry* entry = pawnEntry_;
+    if (entry != nullptr && entry->filled && entry->pawns[White] == pawns[White]
+        && entry->pawns[Black] == pawns[Black]) {
+        std::memcpy(rearRank, entry->rearRank, sizeof(rearRank));
+        std::memcpy(frontRank, entry->frontRank, sizeof(frontRank));
+        std::memcpy(passers, entry->passers, sizeof(passers));
+        std::memcpy(mg, entry->mg, sizeof(mg));
+        std::memcpy(eg, entry->eg, sizeof(eg));
+        return;
+    }
+    // The sums are still empty here, so what the pawns add is what they hold afterwards.
+    FindPawnFiles();
+    Pawns<White>();
+    Pawns<Black>();
+    if (entry != nullptr) {
+        entry->filled = true;
+        std::memcpy(entry->pawns, pawns, sizeof(pawns));
+        std::memcpy(entry->rearRank, rearRank, sizeof(rearRank));
+        std::memcpy(entry->frontRank, frontRank, sizeof(frontRank));
+        std::memcpy(entry->passers, passers, sizeof(passers));
+        std::memcpy(entry->mg, mg, sizeof(mg));
+        std::memcpy(entry->eg, eg, sizeof(eg));
+    }
+}
+
+// The passed pawns' terms that depend on more than the pawns: the kings' distances to the
+// square in front and whether a piece stands there.
+template <bool Tracing>
+template <int Us>
+void ModernScorer<Tracing>::Passers() {
+    constexpr int Them = Us ^ 1;
+    const int ownKing = pos.PieceList[Us][0], enemyKing = pos.PieceList[Them][0];
+    for (uint64_t b = passers[Us]; b != 0; b &= b - 1) {
+        const int sq = __builtin_ctzll(b);
+        const int rank = RelativeRank(Us, sq);
+        const int stop = sq + Forward(Us);
+        Add<Us>(ParamPasserOwnKing + rank, Distance(ownKing, stop));
+        Add<Us>(ParamPasserEnemyKing + rank, Distance(enemyKing, stop));
+        if (pos.SquareColor[stop] != NoColor)
+            Add<Us>(ParamPasserBlocked + rank, 1);
+    }
 }
 
 template <bool Tracing>
@@ -263,7 +318,6 @@ template <bool Tracing>
 template <int Us>
 void ModernScorer<Tracing>::Pawns() {
     constexpr int Them = Us ^ 1;
-    const int ownKing = pos.PieceList[Us][0], enemyKing = pos.PieceList[Them][0];
     for (int file = 0; file < 8; ++file) {
         // Every pawn of a file behind its front pawn is doubled.
         int onFile = pos.PawnFileCount[Us][file];
@@ -293,10 +347,6 @@ void ModernScorer<Tracing>::Pawns() {
         if (passed) {
             passers[Us] |= Bit(sq);
             Add<Us>(ParamPassedRank + rank, 1);
-            Add<Us>(ParamPasserOwnKing + rank, Distance(ownKing, stop));
-            Add<Us>(ParamPasserEnemyKing + rank, Distance(enemyKing, stop));
-            if (pos.SquareColor[stop] != NoColor)
-                Add<Us>(ParamPasserBlocked + rank, 1);
         } else if (!isolated && RearRank(Us, file - 1) > rank && RearRank(Us, file + 1) > rank
                    && pos.PawnAttackCount[Them][stop] > 0) {
             // Its neighbours have all gone ahead and an enemy pawn holds the square in front.
@@ -509,11 +559,11 @@ void ModernScorer<Tracing>::Threats() {
 
 template <bool Tracing>
 int ModernScorer<Tracing>::Score(int side) {
-    FindPawnFiles();
+    PawnStructure();
     Material<White>();
     Material<Black>();
-    Pawns<White>();
-    Pawns<Black>();
+    Passers<White>();
+    Passers<Black>();
     King<White>();
     King<Black>();
     Pieces<White>();
@@ -612,10 +662,13 @@ int ModernGroupWeight(int group) {
     }
 }
 
-int EvaluateModernPosition(const Position& pos, int side, ModernTrace* trace) {
+int EvaluateModernPosition(const Position& pos, int side, ModernTrace* trace,
+                           ModernPawnEntry* pawnCache) {
     if (trace != nullptr)
-        return ModernScorer<true>(pos, trace).Score(side);
-    return ModernScorer<false>(pos, nullptr).Score(side);
+        return ModernScorer<true>(pos, trace, nullptr).Score(side);
+    ModernPawnEntry* entry =
+        pawnCache != nullptr ? &pawnCache[pos.PawnKey & (ModernPawnCacheSize - 1)] : nullptr;
+    return ModernScorer<false>(pos, nullptr, entry).Score(side);
 }
 
 double TracedScore(const ModernTrace& trace, const ParamPair* values) {
@@ -634,7 +687,7 @@ int Evaluator::EvaluateModern(int side) {
     ModernCacheEntry& entry = ModernCache[pos.PositionKey & (ModernCacheSize - 1)];
     if (entry.lock == pos.PositionLock && entry.side == side)
         return entry.score;
-    const int score = EvaluateModernPosition(pos, side);
+    const int score = EvaluateModernPosition(pos, side, nullptr, ModernPawnCache);
     entry =
         ModernCacheEntry{pos.PositionLock, static_cast<int16_t>(score), static_cast<uint8_t>(side)};
     return score;

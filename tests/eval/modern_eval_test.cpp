@@ -111,6 +111,22 @@ TEST_F(ModernEvalTest, TraceAddsUpToTheScore) {
     }
 }
 
+// Positions with the same pawns: the second is answered from the pawn cache, which must keep
+// only what the pawns alone decide (not the kings' distances to a passer or its blocker).
+TEST_F(ModernEvalTest, PawnCacheKeepsOnlyWhatThePawnsDecide) {
+    const char* const pairs[][2] = {
+        {"4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", "8/8/8/3P4/3K4/8/8/k7 w - - 0 1"},
+        {"4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", "4k3/8/3n4/3P4/8/8/8/4K3 b - - 0 1"},
+        {"r3k2r/pp3ppp/8/3p4/8/8/PP3PPP/R3K2R w - - 0 1",
+         "2k4r/pp3ppp/8/3p4/4n3/2N5/PP3PPP/5RK1 w - - 0 1"},
+    };
+    for (const auto& pair : pairs) {
+        EvaluateFen(pair[0]);
+        const int cached = EvaluateFen(pair[1]);
+        EXPECT_EQ(cached, EvaluateModernPosition(MainPosition, MainPosition.SideToMove)) << pair[1];
+    }
+}
+
 TEST_F(ModernEvalTest, KnowledgeOffLeavesTheMaterialBalance) {
     KnowledgeOff = 1;
     const int score = EvaluateFen("4k3/8/8/8/8/8/PPP5/1N2K3 b - - 0 1");
