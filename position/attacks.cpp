@@ -89,6 +89,23 @@ int Position::SquareAttacked(int sq, int by) const {
     return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;
 }
 
+bool Position::GivesCheck(int side, const MoveEntry& move) const {
+    const int king = PieceList[side ^ 1][0];
+    if ((move.flags & (MoveFlagCastle | MoveFlagEnPassant | MoveFlagPromotion))
+        || OnOneLine(move.from, king))
+        return InCheck(side ^ 1);
+    const int to = move.to;
+    switch (Board[to]) {
+    case Pawn:
+        return RankOf(king) - RankOf(to) == (side == White ? 1 : -1)
+               && std::abs(FileOf(king) - FileOf(to)) == 1;
+    case King:
+        return false;
+    default:
+        return PieceAttacks(to, king);
+    }
+}
+
 int Position::AttackerCount(int sq, int by) const {
     int count = 0;
     ForFirstPieces(Bishop, sq, [&](int s) {

@@ -334,6 +334,14 @@ bool Position::MakeLegal(int side, const MoveEntry& move) {
     return false;
 }
 
+bool Position::MakeLegalOutOfCheck(int side, const MoveEntry& move) {
+    if (Board[move.from] == King || (move.flags & MoveFlagEnPassant)
+        || OnOneLine(move.from, PieceList[side][0]))
+        return MakeLegal(side, move);
+    Make(side, move);
+    return true;
+}
+
 void Position::MakeNullMove() {
     GameRecordEntry& r = GameRecord[GameMoveCount + 1];
     r.key = PositionKey;

@@ -39,6 +39,11 @@ constexpr int MakeSquare(int file, int rank) {
 constexpr int RelativeRank(int side, int sq) {
     return side == White ? RankOf(sq) : 7 - RankOf(sq);
 }
+// Whether two squares share a rank, a file or a diagonal.
+constexpr bool OnOneLine(int a, int b) {
+    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+    return df == 0 || dr == 0 || df == dr || df == -dr;
+}
 
 // Move flags of a move-stack entry: exactly one kind, 0x80 added to a quiet move or capture.
 enum : int32_t {
@@ -169,6 +174,10 @@ struct Position {
     // Plays move for side and keeps it when it leaves side's king safe; otherwise takes it back
     // and returns false.
     bool MakeLegal(int side, const MoveEntry& move);
+    // The same for a side known not to be in check: a move of anything but the king, from a
+    // square on no line through its king and not en passant, cannot expose the king, so it is
+    // kept without the test.
+    bool MakeLegalOutOfCheck(int side, const MoveEntry& move);
 
     // Move generation (movegen.cpp): each appends the side's moves at the current ply.
     void GenerateMoves(int side, const MoveOrderHints& hints);
@@ -188,6 +197,9 @@ struct Position {
     int MoveThreat(int sq, int target, int balance, bool mateTest) const;
     int WinnableValue(int sq, int by) const;
     bool InCheck(int side) const { return SquareAttacked(PieceList[side][0], side ^ 1) != 0; }
+    // After side's move, just made: whether it checks the other side. Only the moved piece or
+    // a line it opened can give check, unless the move is a special one.
+    bool GivesCheck(int side, const MoveEntry& move) const;
 
     // Keys from Board and SquareColor alone (hashkeys.cpp).
     PositionKeys ComputeKeys() const;

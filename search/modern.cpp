@@ -428,7 +428,7 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         const bool losing = mayPrune && !late && !futile && plies <= 6
                             && move.score < TableMoveOrder
                             && !SeeAtLeast(move, quiet ? -40 * plies * plies : -100 * plies);
-        if (!MakeLegal(side, i, IllegalMove))
+        if (!MakeLegal(side, i, IllegalMove, !inCheck))
             continue;
         if (!late && !futile && !losing)
             PrefetchTrans(opp);
@@ -539,7 +539,7 @@ int SearchThread::ModernQuiescence(int side, int alpha, int beta) {
             if (!(move.flags & MoveFlagPromotion) && standPat + PieceValue[victim] + 200 <= alpha)
                 continue;
         }
-        if (!MakeLegal(side, i, IllegalMove))
+        if (!MakeLegal(side, i, IllegalMove, !inCheck))
             continue;
         PrefetchTrans(opp);
         legal += 1;

@@ -21,8 +21,9 @@ int32_t* SearchThread::HistoryOf(int side) {
     return side == White ? HistoryWhite : HistoryBlack;
 }
 
-bool SearchThread::MakeLegal(int side, int index, int32_t illegalScore) {
-    if (pos.MakeLegal(side, pos.MoveStack[index]))
+bool SearchThread::MakeLegal(int side, int index, int32_t illegalScore, bool outOfCheck) {
+    const MoveEntry& move = pos.MoveStack[index];
+    if (outOfCheck ? pos.MakeLegalOutOfCheck(side, move) : pos.MakeLegal(side, move))
         return true;
     pos.MoveStack[index].score = illegalScore;
     return false;

@@ -42,7 +42,7 @@ bool SearchThread::MateThreatExtensionAllowed(int p) {
 bool SearchThread::EnterChild(int side, int p, const MoveEntry& move) {
     CaptureTarget[p] = (move.flags & MoveFlagCapture) ? static_cast<uint8_t>(move.to + 1) : 0;
     pos.Ply = static_cast<int8_t>(p + 1);
-    bool check = pos.InCheck(side ^ 1);
+    bool check = pos.GivesCheck(side, move);
     PlyFlags[p + 1] = check ? PlyInCheck : 0;
     return check;
 }

@@ -323,7 +323,8 @@ struct SearchThread {
 
     // Plays the move-stack entry at index for side when it is legal; an illegal one is taken
     // back and left with illegalScore, which orders it last or marks it for the caller.
-    bool MakeLegal(int side, int index, int32_t illegalScore);
+    // Makes the move at index when legal; outOfCheck: side is known not to be in check.
+    bool MakeLegal(int side, int index, int32_t illegalScore, bool outOfCheck = false);
     // Whether the exchange on the move's square leaves the mover at least threshold ahead.
     bool SeeAtLeast(const MoveEntry& move, int threshold) const;
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "position/position.h"
 #include "position/test_positions.h"
@@ -130,6 +132,48 @@ TEST(SquareAttacked, AgreesWithBoardSteppingInSparsePositions) {
                     << fen << " square " << sq << " by " << by;
             }
     }
+}
+
+// The shortcuts of the legality and check tests against the full tests, on every move of
+// positions reached by random play from the reference positions (pins, discovered checks,
+// en passant, castling and promotions among them).
+TEST(GivesCheck, AgreesWithTheFullTestsAfterEveryMove) {
+    std::mt19937 random(20270104);
+    int checks = 0, outOfCheckMoves = 0;
+    for (const PerftPosition& p : PerftPositions()) {
+        ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
+        int side = MainPosition.SideToMove;
+        for (int ply = 0; ply < 60; ++ply) {
+            const bool inCheck = MainPosition.InCheck(side);
+            std::vector<MoveEntry> legal;
+            for (const MoveEntry& m : GeneratedMoves(side)) {
+                const bool isLegal = MakeIfLegal(side, m);
+                if (isLegal) {
+                    legal.push_back(m);
+                    const bool full = MainPosition.InCheck(side ^ 1);
+                    EXPECT_EQ(MainPosition.GivesCheck(side, m), full)
+                        << p.fen << " " << MoveName(m);
+                    checks += full;
+                    MainPosition.Unmake(side, m);
+                }
+                if (!inCheck) {
+                    ++outOfCheckMoves;
+                    const bool fast = MainPosition.MakeLegalOutOfCheck(side, m);
+                    EXPECT_EQ(fast, isLegal) << p.fen << " " << MoveName(m);
+                    if (fast)
+                        MainPosition.Unmake(side, m);
+                }
+            }
+            if (legal.empty())
+                break;
+            const MoveEntry next = legal[random() % legal.size()];
+            ASSERT_TRUE(MakeIfLegal(side, next));
+            side ^= 1;
+        }
+    }
+    // The walk must have met enough of both for the comparison to mean something.
+    EXPECT_GT(checks, 100);
+    EXPECT_GT(outOfCheckMoves, 1000);
 }
 
 TEST(QueenOnLine, OnlyTheFirstPieceOfALineCounts) {
