@@ -67,6 +67,35 @@ constexpr RayTableOf Rays = [] {
     return t;
 }();
 
+// The same rays as square sets, and whether each runs toward higher square numbers, so that
+// the nearest piece on it is its lowest set bit (or else its highest).
+constexpr std::array<std::array<uint64_t, 8>, 64> RaySets = [] {
+    std::array<std::array<uint64_t, 8>, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (int d = 0; d < 8; ++d)
+            for (const int8_t* r = Rays[sq][d].data(); *r >= 0; ++r)
+                t[sq][d] |= uint64_t{1} << *r;
+    return t;
+}();
+constexpr bool RayAscends[8] = {true, true, false, false, true, false, false, true};
+
+// The squares a slider on sq reaches along rays first to last - 1, up to and including the
+// first occupied square of each.
+inline uint64_t SliderReach(int sq, int first, int last, uint64_t occupancy) {
+    uint64_t reached = 0;
+    for (int d = first; d < last; ++d) {
+        uint64_t ray = RaySets[sq][d];
+        const uint64_t blockers = ray & occupancy;
+        if (blockers != 0) {
+            const int nearest =
+                RayAscends[d] ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+            ray ^= RaySets[nearest][d];
+        }
+        reached |= ray;
+    }
+    return reached;
+}
+
 constexpr std::array<uint8_t, ModernParamCount> ParamGroup = [] {
     std::array<uint8_t, ModernParamCount> t{};
     for (int p = 0; p < ModernParamCount; ++p)
@@ -151,7 +180,6 @@ class ModernScorer {
   public:
     ModernScorer(const Position& position, ModernTrace* traceOut, ModernPawnEntry* pawnEntry)
         : pos(position), trace(traceOut), pawnEntry_(pawnEntry) {
-        std::memset(attacks, 0, sizeof(attacks));
         std::memset(reach, 0, sizeof(reach));
         if constexpr (Tracing)
             std::memset(trace->count, 0, sizeof(trace->count));
@@ -165,9 +193,6 @@ class ModernScorer {
     ModernPawnEntry* pawnEntry_;  // the pawn cache's entry for this position, or none
     int32_t mg[ModernGroupCount]{};
     int32_t eg[ModernGroupCount]{};
-    // Per colour and square: how many of its pieces and king attack it (the pawns' attacks are
-    // the position's PawnAttackCount).
-    uint8_t attacks[2][64];
     // Per colour and file, the lowest and highest relative rank of its pawns (NoRank and -1
     // when it has none there).
     int8_t rearRank[2][8];
@@ -366,27 +391,13 @@ void ModernScorer<Tracing>::Pieces() {
     const bool enemyOnSecond = (pawns[Them] & (Them == White ? 0xff00ULL : 0xff00ULL << 40)) != 0;
     const uint64_t enemyZone = KingSet[enemyKing] | Bit(enemyKing);
     const uint64_t mobilityArea = ~occupied[Us] & ~pawnAttacks[Them];
+    const uint64_t occupancy = occupied[White] | occupied[Black];
     for (int i = pos.PieceLast[Us]; i >= 1; --i) {
         const int sq = pos.PieceList[Us][i];
         const int kind = pos.Board[sq];
-        uint64_t reached = 0;
-        auto reachSquare = [&](int t) {
-            attacks[Us][t] += 1;
-            reached |= Bit(t);
-        };
-        if (kind == Knight) {
-            for (const int8_t* t = KnightTargets[sq].data(); *t >= 0; ++t)
-                reachSquare(*t);
-        } else {
-            const int firstRay = kind == Bishop ? 4 : 0;
-            const int lastRay = kind == Rook ? 4 : 8;
-            for (int d = firstRay; d < lastRay; ++d)
-                for (const int8_t* t = Rays[sq][d].data(); *t >= 0; ++t) {
-                    reachSquare(*t);
-                    if (pos.SquareColor[*t] != NoColor)
-                        break;
-                }
-        }
+        const uint64_t reached = kind == Knight ? KnightSet[sq]
+                                                : SliderReach(sq, kind == Bishop ? 4 : 0,
+                                                              kind == Rook ? 4 : 8, occupancy);
         reach[Us][kind - Knight] |= reached;
         const int mobility = Count(reached & mobilityArea);
         const int zoneHits = Count(reached & enemyZone);
@@ -437,8 +448,6 @@ template <bool Tracing>
 template <int Us>
 void ModernScorer<Tracing>::King() {
     const int king = pos.PieceList[Us][0];
-    for (const int8_t* t = KingTargets[king].data(); *t >= 0; ++t)
-        attacks[Us][*t] += 1;
     Add<Us>(ParamKingSquare + SquareEntry(Us, king), 1);
 
     // The pawns in front of the king on its file and the files beside it.
@@ -480,20 +489,15 @@ void ModernScorer<Tracing>::KingDanger() {
     constexpr int Them = Us ^ 1;
     const int king = pos.PieceList[Them][0];
     const uint64_t knightChecks = KnightSet[king];
-    uint64_t diagonalChecks = 0, lineChecks = 0;
-    for (int d = 0; d < 8; ++d)
-        for (const int8_t* t = Rays[king][d].data(); *t >= 0; ++t) {
-            (d < 4 ? lineChecks : diagonalChecks) |= Bit(*t);
-            if (pos.SquareColor[*t] != NoColor)
-                break;
-        }
+    const uint64_t occupancy = occupied[White] | occupied[Black];
+    const uint64_t lineChecks = SliderReach(king, 0, 4, occupancy);
+    const uint64_t diagonalChecks = SliderReach(king, 4, 8, occupancy);
     const uint64_t safe = ~attacked[Them] & ~occupied[Us];
     const uint64_t checks[4] = {knightChecks, diagonalChecks, lineChecks,
                                 diagonalChecks | lineChecks};
     // Squares next to the king that Us attacks and only the king defends.
-    int weak = 0;
-    for (const int8_t* t = KingTargets[king].data(); *t >= 0; ++t)
-        weak += (attacked[Us] & ~pawnAttacks[Them] & Bit(*t)) && attacks[Them][*t] == 1;
+    const uint64_t enemyPieces = reach[Them][0] | reach[Them][1] | reach[Them][2] | reach[Them][3];
+    const int weak = Count(KingSet[king] & attacked[Us] & ~pawnAttacks[Them] & ~enemyPieces);
     if (weak > 0)
         Add<Us>(ParamWeakZoneSquare, weak);
     int units = zoneUnits[Us] + weak;
