@@ -39,6 +39,27 @@ constexpr int MakeSquare(int file, int rank) {
 constexpr int RelativeRank(int side, int sq) {
     return side == White ? RankOf(sq) : 7 - RankOf(sq);
 }
+// The squares from each square to the edge in each of eight directions (file and rank steps),
+// nearest first, ended by -1.
+struct RayStep {
+    int8_t file;
+    int8_t rank;
+};
+using RayLists = std::array<std::array<std::array<int8_t, 8>, 8>, 64>;
+constexpr RayLists BuildRayLists(const RayStep (&steps)[8]) {
+    RayLists t{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (int d = 0; d < 8; ++d) {
+            int n = 0;
+            for (int file = FileOf(sq) + steps[d].file, rank = RankOf(sq) + steps[d].rank;
+                 file >= 0 && file < 8 && rank >= 0 && rank < 8;
+                 file += steps[d].file, rank += steps[d].rank)
+                t[sq][d][n++] = static_cast<int8_t>(MakeSquare(file, rank));
+            t[sq][d][n] = -1;
+        }
+    return t;
+}
+
 // Whether two squares share a rank, a file or a diagonal.
 constexpr bool OnOneLine(int a, int b) {
     const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);

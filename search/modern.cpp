@@ -100,15 +100,13 @@ struct JumpTable {
 };
 constexpr JumpTable KnightJumps{};
 
-// The exchange on one square: the first piece on each of the eight lines from it, kept up to
-// date as pieces leave the square's lines, so each capture rescans one line only.
+// The exchange on one square: the first piece on each of the eight lines from it, found when
+// first asked for and kept up to date as pieces leave the square's lines, so each capture
+// rescans one line only.
 class ExchangeSquare {
   public:
     ExchangeSquare(const Position& pos, int to, uint64_t removed)
-        : pos_(pos), to_(to), removed_(removed) {
-        for (int k = 0; k < 8; ++k)
-            Rescan(k);
-    }
+        : pos_(pos), to_(to), removed_(removed) {}
 
     // The least valuable piece of colour c that attacks the square; its square in from, or
     // false when there is none.
@@ -130,14 +128,14 @@ class ExchangeSquare {
         // Bishops on the diagonals (lines 0-3), rooks on the files and ranks (4-7), then queens.
         for (int kind : {Bishop, Rook, Queen})
             for (int k = kind == Rook ? 4 : 0; k < (kind == Bishop ? 4 : 8); ++k)
-                if (first_[k] >= 0 && Holds(first_[k], c, kind)) {
+                if (First(k) >= 0 && Holds(first_[k], c, kind)) {
                     from = first_[k];
                     return true;
                 }
         for (int k = 0; k < 8; ++k) {
-            const int file = f + Lines[k][0], rank = r + Lines[k][1];
-            if (file >= 0 && file < 8 && rank >= 0 && rank < 8 && Holds(rank * 8 + file, c, King)) {
-                from = rank * 8 + file;
+            const int sq = LineSquares[to_][k][0];
+            if (sq >= 0 && Holds(sq, c, King)) {
+                from = sq;
                 return true;
             }
         }
@@ -148,35 +146,42 @@ class ExchangeSquare {
     void Remove(int sq) {
         removed_ |= uint64_t{1} << sq;
         for (int k = 0; k < 8; ++k)
-            if (first_[k] == sq)
+            if ((scanned_ >> k & 1) && first_[k] == sq)
                 Rescan(k);
     }
 
   private:
-    static constexpr int Lines[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
-                                        {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+    static constexpr RayStep Lines[8] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+                                         {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+    static constexpr RayLists LineSquares = BuildRayLists(Lines);
+
+    // The first piece on line k, scanning the line the first time.
+    int First(int k) const {
+        if (!(scanned_ >> k & 1)) {
+            scanned_ |= static_cast<uint8_t>(1 << k);
+            Rescan(k);
+        }
+        return first_[k];
+    }
 
     bool Holds(int sq, int c, int kind) const {
         return pos_.SquareColor[sq] == c && pos_.Board[sq] == kind && !((removed_ >> sq) & 1);
     }
 
-    void Rescan(int k) {
+    void Rescan(int k) const {
         first_[k] = -1;
-        for (int file = FileOf(to_) + Lines[k][0], rank = RankOf(to_) + Lines[k][1];
-             file >= 0 && file < 8 && rank >= 0 && rank < 8;
-             file += Lines[k][0], rank += Lines[k][1]) {
-            const int sq = rank * 8 + file;
-            if (pos_.SquareColor[sq] != NoColor && !((removed_ >> sq) & 1)) {
-                first_[k] = sq;
+        for (const int8_t* sq = LineSquares[to_][k].data(); *sq >= 0; ++sq)
+            if (pos_.SquareColor[*sq] != NoColor && !((removed_ >> *sq) & 1)) {
+                first_[k] = *sq;
                 return;
             }
-        }
     }
 
     const Position& pos_;
     int to_;
     uint64_t removed_;
-    int first_[8];
+    mutable uint8_t scanned_ = 0;  // the lines whose first piece is known
+    mutable int first_[8];
 };
 
 // Static exchange: whether the capture sequence on the move's square, each side taking with

@@ -19,26 +19,21 @@ namespace {
 constexpr int AggressiveKingAttackPercent = 110;
 constexpr int NoRank = 8;
 
-struct Step {
-    int8_t file;
-    int8_t rank;
-};
-
-constexpr Step KnightSteps[8] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                 {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr Step KingSteps[8] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
-                               {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+constexpr RayStep KnightSteps[8] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                    {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr RayStep KingSteps[8] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                  {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
 // Directions 0 to 3 are the rook's, 4 to 7 the bishop's.
-constexpr Step RayDirections[8] = {{0, 1}, {1, 0},  {0, -1},  {-1, 0},
-                                   {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+constexpr RayStep RayDirections[8] = {{0, 1}, {1, 0},  {0, -1},  {-1, 0},
+                                      {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
 
 // The squares one step of each kind reaches from a square, ended by -1.
 using StepTable = std::array<std::array<int8_t, 9>, 64>;
-constexpr StepTable BuildSteps(const Step (&steps)[8]) {
+constexpr StepTable BuildSteps(const RayStep (&steps)[8]) {
     StepTable t{};
     for (int sq = 0; sq < 64; ++sq) {
         int n = 0;
-        for (const Step& s : steps) {
+        for (const RayStep& s : steps) {
             const int file = FileOf(sq) + s.file, rank = RankOf(sq) + s.rank;
             if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
                 t[sq][n++] = static_cast<int8_t>(MakeSquare(file, rank));
@@ -51,21 +46,7 @@ constexpr StepTable KnightTargets = BuildSteps(KnightSteps);
 constexpr StepTable KingTargets = BuildSteps(KingSteps);
 
 // The squares along each ray from a square, nearest first, ended by -1.
-using RayTableOf = std::array<std::array<std::array<int8_t, 8>, 8>, 64>;
-constexpr RayTableOf Rays = [] {
-    RayTableOf t{};
-    for (int sq = 0; sq < 64; ++sq)
-        for (int d = 0; d < 8; ++d) {
-            int n = 0;
-            int file = FileOf(sq) + RayDirections[d].file,
-                rank = RankOf(sq) + RayDirections[d].rank;
-            for (; file >= 0 && file < 8 && rank >= 0 && rank < 8;
-                 file += RayDirections[d].file, rank += RayDirections[d].rank)
-                t[sq][d][n++] = static_cast<int8_t>(MakeSquare(file, rank));
-            t[sq][d][n] = -1;
-        }
-    return t;
-}();
+constexpr RayLists Rays = BuildRayLists(RayDirections);
 
 // The same rays as square sets, and whether each runs toward higher square numbers, so that
 // the nearest piece on it is its lowest set bit (or else its highest).
