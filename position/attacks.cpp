@@ -106,6 +106,36 @@ bool Position::GivesCheck(int side, const MoveEntry& move) const {
     }
 }
 
+bool Position::QuietMoveSettled(int side, const MoveEntry& move, bool& givesCheck) const {
+    const int king = PieceList[side ^ 1][0];
+    const int kind = Board[move.from];
+    if ((move.flags & (MoveFlagCapture | MoveFlagCastle | MoveFlagEnPassant | MoveFlagPromotion))
+        || kind == King || OnOneLine(move.from, PieceList[side][0]) || OnOneLine(move.from, king))
+        return false;
+    // The vacated square lies on no line through the enemy king, so only the moved piece can
+    // check, and the squares between it and the king are as they are now.
+    const int to = move.to;
+    const int df = std::abs(FileOf(king) - FileOf(to)), dr = std::abs(RankOf(king) - RankOf(to));
+    switch (kind) {
+    case Pawn:
+        givesCheck = RankOf(king) - RankOf(to) == (side == White ? 1 : -1) && df == 1;
+        break;
+    case Knight:
+        givesCheck = df * dr == 2;
+        break;
+    case Bishop:
+        givesCheck = df == dr && LineClear(to, king);
+        break;
+    case Rook:
+        givesCheck = (df == 0 || dr == 0) && LineClear(to, king);
+        break;
+    default:
+        givesCheck = (df == dr || df == 0 || dr == 0) && LineClear(to, king);
+        break;
+    }
+    return true;
+}
+
 int Position::AttackerCount(int sq, int by) const {
     int count = 0;
     ForFirstPieces(Bishop, sq, [&](int s) {

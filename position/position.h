@@ -221,6 +221,10 @@ struct Position {
     // After side's move, just made: whether it checks the other side. Only the moved piece or
     // a line it opened can give check, unless the move is a special one.
     bool GivesCheck(int side, const MoveEntry& move) const;
+    // Before a quiet move of side, not in check: true when the geometry alone shows the move
+    // legal and whether it gives check (into givesCheck); a move of anything but the king,
+    // from a square on no line through either king, that neither castles nor promotes.
+    bool QuietMoveSettled(int side, const MoveEntry& move, bool& givesCheck) const;
 
     // Keys from Board and SquareColor alone (hashkeys.cpp).
     PositionKeys ComputeKeys() const;

@@ -433,6 +433,15 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         const bool losing = mayPrune && !late && !futile && plies <= 6
                             && move.score < TableMoveOrder
                             && !SeeAtLeast(move, quiet ? -40 * plies * plies : -100 * plies);
+        // A pruned quiet move is only played to see whether it checks; where the geometry tells
+        // that and its legality, it is counted without being made.
+        bool settledCheck = false;
+        if ((late || futile || losing) && quiet && pos.QuietMoveSettled(side, move, settledCheck)
+            && !settledCheck) {
+            legal += 1;
+            NodeCount += 1;
+            continue;
+        }
         if (!MakeLegal(side, i, IllegalMove, !inCheck))
             continue;
         if (!late && !futile && !losing)

@@ -134,12 +134,13 @@ TEST(SquareAttacked, AgreesWithBoardSteppingInSparsePositions) {
     }
 }
 
-// The shortcuts of the legality and check tests against the full tests, on every move of
+// The shortcuts of the legality and check tests (after the move, and for quiet moves before
+// it) against the full tests, on every move of
 // positions reached by random play from the reference positions (pins, discovered checks,
 // en passant, castling and promotions among them).
-TEST(GivesCheck, AgreesWithTheFullTestsAfterEveryMove) {
+TEST(GivesCheck, ShortcutsAgreeWithTheFullTestsOnEveryMove) {
     std::mt19937 random(20270104);
-    int checks = 0, outOfCheckMoves = 0;
+    int checks = 0, outOfCheckMoves = 0, settled = 0, settledChecks = 0;
     for (const PerftPosition& p : PerftPositions()) {
         ASSERT_TRUE(LoadFen(p.fen.c_str())) << p.fen;
         int side = MainPosition.SideToMove;
@@ -158,6 +159,16 @@ TEST(GivesCheck, AgreesWithTheFullTestsAfterEveryMove) {
                 }
                 if (!inCheck) {
                     ++outOfCheckMoves;
+                    bool settledCheck = false;
+                    if (MainPosition.QuietMoveSettled(side, m, settledCheck)) {
+                        ++settled;
+                        ASSERT_TRUE(isLegal) << p.fen << " " << MoveName(m);
+                        ASSERT_TRUE(MainPosition.MakeLegal(side, m));
+                        EXPECT_EQ(settledCheck, MainPosition.InCheck(side ^ 1))
+                            << p.fen << " " << MoveName(m);
+                        settledChecks += settledCheck;
+                        MainPosition.Unmake(side, m);
+                    }
                     const bool fast = MainPosition.MakeLegalOutOfCheck(side, m);
                     EXPECT_EQ(fast, isLegal) << p.fen << " " << MoveName(m);
                     if (fast)
@@ -174,6 +185,8 @@ TEST(GivesCheck, AgreesWithTheFullTestsAfterEveryMove) {
     // The walk must have met enough of both for the comparison to mean something.
     EXPECT_GT(checks, 100);
     EXPECT_GT(outOfCheckMoves, 1000);
+    EXPECT_GT(settled, 1000);
+    EXPECT_GT(settledChecks, 20);
 }
 
 TEST(QueenOnLine, OnlyTheFirstPieceOfALineCounts) {
