@@ -115,6 +115,8 @@ constexpr uint64_t Bit(int sq) {
 // The number of squares in a set, without a library call on processors the build does not
 // assume to count bits in one instruction.
 constexpr int Count(uint64_t b) {
+    if (b == 0)
+        return 0;  // most sets counted here are empty: the king zone hits, checks, weak squares
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
