@@ -404,6 +404,17 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         }
     }
 
+    // Razoring: far below alpha near the horizon, only the captures could bring the score
+    // back; when they do not, the node fails low.
+    if (!pvNode && !inCheck && plies <= 2 && staticEval + 250 * plies <= alpha
+        && alpha > -MateBound) {
+        const int v = ModernQuiescence(side, alpha, alpha + 1);
+        if (Stopped())
+            return 0;
+        if (v <= alpha)
+            return v;
+    }
+
     // Without a table move the node is searched a ply shallower: the order is a guess anyway.
     if (tableMove == 0 && plies >= 4)
         depth -= OnePly;
