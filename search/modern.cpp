@@ -1,7 +1,7 @@
 // The search of the "modern" profile: a principal-variation search with a table of exact and
-// bounded results, reverse futility and null-move pruning, internal iterative reduction, late
-// move reductions that grow with depth and move number, late-move and futility pruning of quiet
-// moves near the horizon, and a capture-only quiescence search that uses the table too. It
+// bounded results, reverse futility, null-move pruning and razoring, internal iterative reduction,
+// late move reductions that grow with depth and move number, late-move and futility pruning of
+// quiet moves near the horizon, and a capture-only quiescence search that uses the table too. It
 // shares the root loop, the clock, the reports and the tables with the classic search below
 // which it is plugged in.
 #include <cmath>

@@ -90,13 +90,17 @@ constexpr int SquareEntry(int side, int sq) {
     return RelativeRank(side, sq) * 4 + std::min(file, 7 - file);
 }
 
+constexpr int Magnitude(int x) {
+    return x < 0 ? -x : x;
+}
+
 // King steps between two squares.
 constexpr std::array<std::array<uint8_t, 64>, 64> Distances = [] {
     std::array<std::array<uint8_t, 64>, 64> t{};
     for (int a = 0; a < 64; ++a)
         for (int b = 0; b < 64; ++b)
             t[a][b] = static_cast<uint8_t>(
-                std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))));
+                std::max(Magnitude(FileOf(a) - FileOf(b)), Magnitude(RankOf(a) - RankOf(b))));
     return t;
 }();
 
