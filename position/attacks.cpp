@@ -89,21 +89,30 @@ int Position::SquareAttacked(int sq, int by) const {
     return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;
 }
 
+bool Position::ChecksFrom(int side, int kind, int sq, int king) const {
+    const int df = std::abs(FileOf(king) - FileOf(sq)), dr = std::abs(RankOf(king) - RankOf(sq));
+    switch (kind) {
+    case Pawn:
+        return RankOf(king) - RankOf(sq) == (side == White ? 1 : -1) && df == 1;
+    case Knight:
+        return df * dr == 2;
+    case Bishop:
+        return df == dr && LineClear(sq, king);
+    case Rook:
+        return (df == 0 || dr == 0) && LineClear(sq, king);
+    case Queen:
+        return (df == dr || df == 0 || dr == 0) && LineClear(sq, king);
+    default:
+        return false;
+    }
+}
+
 bool Position::GivesCheck(int side, const MoveEntry& move) const {
     const int king = PieceList[side ^ 1][0];
     if ((move.flags & (MoveFlagCastle | MoveFlagEnPassant | MoveFlagPromotion))
         || OnOneLine(move.from, king))
         return InCheck(side ^ 1);
-    const int to = move.to;
-    switch (Board[to]) {
-    case Pawn:
-        return RankOf(king) - RankOf(to) == (side == White ? 1 : -1)
-               && std::abs(FileOf(king) - FileOf(to)) == 1;
-    case King:
-        return false;
-    default:
-        return PieceAttacks(to, king);
-    }
+    return ChecksFrom(side, Board[move.to], move.to, king);
 }
 
 bool Position::QuietMoveSettled(int side, const MoveEntry& move, bool& givesCheck) const {
@@ -114,25 +123,7 @@ bool Position::QuietMoveSettled(int side, const MoveEntry& move, bool& givesChec
         return false;
     // The vacated square lies on no line through the enemy king, so only the moved piece can
     // check, and the squares between it and the king are as they are now.
-    const int to = move.to;
-    const int df = std::abs(FileOf(king) - FileOf(to)), dr = std::abs(RankOf(king) - RankOf(to));
-    switch (kind) {
-    case Pawn:
-        givesCheck = RankOf(king) - RankOf(to) == (side == White ? 1 : -1) && df == 1;
-        break;
-    case Knight:
-        givesCheck = df * dr == 2;
-        break;
-    case Bishop:
-        givesCheck = df == dr && LineClear(to, king);
-        break;
-    case Rook:
-        givesCheck = (df == 0 || dr == 0) && LineClear(to, king);
-        break;
-    default:
-        givesCheck = (df == dr || df == 0 || dr == 0) && LineClear(to, king);
-        break;
-    }
+    givesCheck = ChecksFrom(side, kind, move.to, king);
     return true;
 }
 

@@ -276,6 +276,9 @@ struct Position {
     bool IsPiece(int sq, int colour, int kindA, int kindB) const;
     bool LineClear(int from, int to) const;
     bool PieceAttacks(int from, int to) const;
+    // Whether side's piece of this kind on sq attacks the square king, across the board as it
+    // stands (a king checks nothing).
+    bool ChecksFrom(int side, int kind, int sq, int king) const;
 };
 
 // The engine's position, which the interface sets up and the search walks.
