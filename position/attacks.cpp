@@ -52,27 +52,11 @@ bool Position::LineClear(int from, int to) const {
     return true;
 }
 
-// Whether the knight, bishop, rook or queen on from attacks the other square to.
-bool Position::PieceAttacks(int from, int to) const {
-    const int df = std::abs(FileOf(to) - FileOf(from));
-    const int dr = std::abs(RankOf(to) - RankOf(from));
-    switch (Board[from]) {
-    case Knight:
-        return df * dr == 2;
-    case Bishop:
-        return df == dr && LineClear(from, to);
-    case Rook:
-        return (df == 0 || dr == 0) && LineClear(from, to);
-    default:
-        return (df == dr || df == 0 || dr == 0) && LineClear(from, to);
-    }
-}
-
 int Position::SquareAttacked(int sq, int by) const {
     if (PieceLast[by] <= SparseAttackers) {
         for (int i = 1; i <= PieceLast[by]; ++i) {
             const int from = PieceList[by][i];
-            if (from != sq && PieceAttacks(from, sq))
+            if (from != sq && ChecksFrom(by, Board[from], from, sq))
                 return 1;
         }
     } else {

@@ -275,7 +275,6 @@ struct Position {
     bool ForFirstPieces(int row, int sq, Visit visit) const;
     bool IsPiece(int sq, int colour, int kindA, int kindB) const;
     bool LineClear(int from, int to) const;
-    bool PieceAttacks(int from, int to) const;
     // Whether side's piece of this kind on sq attacks the square king, across the board as it
     // stands (a king checks nothing).
     bool ChecksFrom(int side, int kind, int sq, int king) const;
