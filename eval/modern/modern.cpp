@@ -10,6 +10,7 @@
 
 #include "eval/eval.h"
 #include "eval/modern/params.h"
+#include "position/slider_sets.h"
 
 namespace tarvix {
 
@@ -23,10 +24,6 @@ constexpr RayStep KnightSteps[8] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
 constexpr RayStep KingSteps[8] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
                                   {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-// Directions 0 to 3 are the rook's, 4 to 7 the bishop's.
-constexpr RayStep RayDirections[8] = {{0, 1}, {1, 0},  {0, -1},  {-1, 0},
-                                      {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-
 // The squares one step of each kind reaches from a square, ended by -1.
 using StepTable = std::array<std::array<int8_t, 9>, 64>;
 constexpr StepTable BuildSteps(const RayStep (&steps)[8]) {
@@ -44,38 +41,6 @@ constexpr StepTable BuildSteps(const RayStep (&steps)[8]) {
 }
 constexpr StepTable KnightTargets = BuildSteps(KnightSteps);
 constexpr StepTable KingTargets = BuildSteps(KingSteps);
-
-// The squares along each ray from a square, nearest first, ended by -1.
-constexpr RayLists Rays = BuildRayLists(RayDirections);
-
-// The same rays as square sets, and whether each runs toward higher square numbers, so that
-// the nearest piece on it is its lowest set bit (or else its highest).
-constexpr std::array<std::array<uint64_t, 8>, 64> RaySets = [] {
-    std::array<std::array<uint64_t, 8>, 64> t{};
-    for (int sq = 0; sq < 64; ++sq)
-        for (int d = 0; d < 8; ++d)
-            for (const int8_t* r = Rays[sq][d].data(); *r >= 0; ++r)
-                t[sq][d] |= uint64_t{1} << *r;
-    return t;
-}();
-constexpr bool RayAscends[8] = {true, true, false, false, true, false, false, true};
-
-// The squares a slider on sq reaches along rays first to last - 1, up to and including the
-// first occupied square of each.
-inline uint64_t SliderReach(int sq, int first, int last, uint64_t occupancy) {
-    uint64_t reached = 0;
-    for (int d = first; d < last; ++d) {
-        uint64_t ray = RaySets[sq][d];
-        const uint64_t blockers = ray & occupancy;
-        if (blockers != 0) {
-            const int nearest =
-                RayAscends[d] ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-            ray ^= RaySets[nearest][d];
-        }
-        reached |= ray;
-    }
-    return reached;
-}
 
 constexpr std::array<uint8_t, ModernParamCount> ParamGroup = [] {
     std::array<uint8_t, ModernParamCount> t{};
@@ -137,6 +102,15 @@ constexpr std::array<uint64_t, 64> StepSets(const StepTable& steps) {
 }
 constexpr std::array<uint64_t, 64> KnightSet = StepSets(KnightTargets);
 constexpr std::array<uint64_t, 64> KingSet = StepSets(KingTargets);
+
+// The squares at each number of king steps from a square.
+constexpr std::array<std::array<uint64_t, 8>, 64> DistanceRings = [] {
+    std::array<std::array<uint64_t, 8>, 64> t{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            t[a][Distance(a, b)] |= Bit(b);
+    return t;
+}();
 
 constexpr uint64_t FileA = 0x0101010101010101ULL;
 constexpr uint64_t FileH = FileA << 7;
@@ -382,9 +356,11 @@ void ModernScorer<Tracing>::Pieces() {
     for (int i = pos.PieceLast[Us]; i >= 1; --i) {
         const int sq = pos.PieceList[Us][i];
         const int kind = pos.Board[sq];
-        const uint64_t reached = kind == Knight ? KnightSet[sq]
-                                                : SliderReach(sq, kind == Bishop ? 4 : 0,
-                                                              kind == Rook ? 4 : 8, occupancy);
+        const uint64_t reached = kind == Knight   ? KnightSet[sq]
+                                 : kind == Bishop ? BishopReach(sq, occupancy)
+                                 : kind == Rook
+                                     ? RookReach(sq, occupancy)
+                                     : BishopReach(sq, occupancy) | RookReach(sq, occupancy);
         reach[Us][kind - Knight] |= reached;
         const int mobility = Count(reached & mobilityArea);
         const int zoneHits = Count(reached & enemyZone);
@@ -452,12 +428,13 @@ void ModernScorer<Tracing>::King() {
         Add<Us>(ParamKingOpenFile, 1);
 
     // How near the king is to the pawns, for the ending.
-    int nearest = 7;
-    for (int c = White; c <= Black; ++c)
-        for (int i = 1; i <= pos.PawnCount[c]; ++i)
-            nearest = std::min(nearest, Distance(king, pos.PawnList[c][i]));
-    if (pos.PawnCount[White] + pos.PawnCount[Black] > 0)
+    const uint64_t allPawns = pawns[White] | pawns[Black];
+    if (allPawns != 0) {
+        int nearest = 1;
+        while ((DistanceRings[king][nearest] & allPawns) == 0)
+            ++nearest;
         Add<Us>(ParamKingPawnDistance + nearest, 1);
+    }
 
     // Enemy pawns advancing on those files, by how far the front one has come.
     constexpr int Them = Us ^ 1;
@@ -477,8 +454,8 @@ void ModernScorer<Tracing>::KingDanger() {
     const int king = pos.PieceList[Them][0];
     const uint64_t knightChecks = KnightSet[king];
     const uint64_t occupancy = occupied[White] | occupied[Black];
-    const uint64_t lineChecks = SliderReach(king, 0, 4, occupancy);
-    const uint64_t diagonalChecks = SliderReach(king, 4, 8, occupancy);
+    const uint64_t lineChecks = RookReach(king, occupancy);
+    const uint64_t diagonalChecks = BishopReach(king, occupancy);
     const uint64_t safe = ~attacked[Them] & ~occupied[Us];
     const uint64_t checks[4] = {knightChecks, diagonalChecks, lineChecks,
                                 diagonalChecks | lineChecks};
@@ -541,11 +518,9 @@ void ModernScorer<Tracing>::Threats() {
         if (hanging(sq))
             Add<Us>(ParamHanging + kind - Pawn, 1);
     }
-    for (int i = 1; i <= pos.PawnCount[Us]; ++i) {
-        const int sq = pos.PawnList[Us][i];
-        if (hanging(sq))
-            Add<Us>(ParamHanging, 1);
-    }
+    const int hangingPawns = Count(pawns[Us] & attacked[Them] & ~attacked[Us]);
+    if (hangingPawns > 0)
+        Add<Us>(ParamHanging, hangingPawns);
 }
 
 template <bool Tracing>
