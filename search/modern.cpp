@@ -9,6 +9,7 @@
 #include "eval/eval.h"
 #include "eval/evaluate.h"
 #include "position/position.h"
+#include "position/square_sets.h"
 #include "search/draw.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -72,149 +73,142 @@ void AddHistory(int16_t& entry, int bonus) {
 
 constexpr int SeeKingValue = 20000;
 
+int ExchangeValue(int kind) {
+    return kind == King ? SeeKingValue : PieceValue[kind];
+}
+
 // A depth no table entry reaches: the entry gives its move but no cutoff.
 constexpr int NoTableCut = 32767;
 
 }  // namespace
 
-// The squares a knight reaches from each square.
-struct Jumps {
-    uint8_t count = 0;
-    uint8_t squares[8] = {};
-};
-struct JumpTable {
-    Jumps of[64];
-    constexpr JumpTable() : of() {
-        constexpr int Steps[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                     {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-        for (int sq = 0; sq < 64; ++sq) {
-            of[sq].count = 0;
-            for (const auto& step : Steps) {
-                const int file = FileOf(sq) + step[0], rank = RankOf(sq) + step[1];
-                if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
-                    of[sq].squares[of[sq].count++] = static_cast<uint8_t>(rank * 8 + file);
+// The pieces of a position as square sets, for the exchange test: all of them, by colour and
+// by kind.
+struct ExchangeBoard {
+    uint64_t occupied = 0;
+    uint64_t byColor[2] = {};
+    uint64_t byKind[7] = {};
+
+    ExchangeBoard() = default;
+    explicit ExchangeBoard(const Position& pos) {
+        for (int c = White; c <= Black; ++c) {
+            for (int i = pos.PieceLast[c]; i >= 0; --i) {
+                const int sq = pos.PieceList[c][i];
+                byColor[c] |= uint64_t{1} << sq;
+                byKind[pos.Board[sq]] |= uint64_t{1} << sq;
+            }
+            for (int i = 1; i <= pos.PawnCount[c]; ++i) {
+                byColor[c] |= uint64_t{1} << pos.PawnList[c][i];
+                byKind[Pawn] |= uint64_t{1} << pos.PawnList[c][i];
             }
         }
+        occupied = byColor[White] | byColor[Black];
     }
-    constexpr const Jumps& operator[](int sq) const { return of[sq]; }
 };
-constexpr JumpTable KnightJumps{};
 
-// The exchange on one square: the first piece on each of the eight lines from it, found when
-// first asked for and kept up to date as pieces leave the square's lines, so each capture
-// rescans one line only.
-class ExchangeSquare {
-  public:
-    ExchangeSquare(const Position& pos, int to, uint64_t removed)
-        : pos_(pos), to_(to), removed_(removed) {}
+namespace {
 
-    // The least valuable piece of colour c that attacks the square; its square in from, or
-    // false when there is none.
-    bool LeastAttacker(int c, int& from) const {
-        const int f = FileOf(to_), r = RankOf(to_);
-        // Pawns of c attack from the rank behind the square, seen from c.
-        const int pawnRank = c == White ? r - 1 : r + 1;
-        if (pawnRank >= 0 && pawnRank < 8)
-            for (int df : {-1, 1})
-                if (f + df >= 0 && f + df < 8 && Holds(pawnRank * 8 + f + df, c, Pawn)) {
-                    from = pawnRank * 8 + f + df;
-                    return true;
-                }
-        for (int k = 0; k < KnightJumps[to_].count; ++k)
-            if (Holds(KnightJumps[to_].squares[k], c, Knight)) {
-                from = KnightJumps[to_].squares[k];
-                return true;
-            }
-        // Bishops on the diagonals (lines 0-3), rooks on the files and ranks (4-7), then queens.
-        for (int kind : {Bishop, Rook, Queen})
-            for (int k = kind == Rook ? 4 : 0; k < (kind == Bishop ? 4 : 8); ++k)
-                if (First(k) >= 0 && Holds(first_[k], c, kind)) {
-                    from = first_[k];
-                    return true;
-                }
-        for (int k = 0; k < 8; ++k) {
-            const int sq = LineSquares[to_][k][0];
-            if (sq >= 0 && Holds(sq, c, King)) {
-                from = sq;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Takes the piece on sq off the board, uncovering what stood behind it on its line.
-    void Remove(int sq) {
-        removed_ |= uint64_t{1} << sq;
+// The squares along each line from a square, in the order the exchange takes sliders of one
+// kind in: the diagonals first, then the files and ranks.
+constexpr std::array<std::array<uint64_t, 8>, 64> ExchangeLines = [] {
+    constexpr int Steps[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
+                                 {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
+    std::array<std::array<uint64_t, 8>, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
         for (int k = 0; k < 8; ++k)
-            if ((scanned_ >> k & 1) && first_[k] == sq)
-                Rescan(k);
-    }
+            for (int f = FileOf(sq) + Steps[k][0], r = RankOf(sq) + Steps[k][1];
+                 f >= 0 && f < 8 && r >= 0 && r < 8; f += Steps[k][0], r += Steps[k][1])
+                t[sq][k] |= uint64_t{1} << (r * 8 + f);
+    return t;
+}();
 
-  private:
-    static constexpr RayStep Lines[8] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1},
-                                         {1, 0}, {-1, 0}, {0, 1},  {0, -1}};
-    static constexpr RayLists LineSquares = BuildRayLists(Lines);
+// Of several sliders on the lines of sq (one per line at most), the one on the first line in
+// the exchange's order.
+int FirstByLine(int sq, uint64_t sliders) {
+    if ((sliders & (sliders - 1)) != 0)
+        for (int k = 0; k < 8; ++k)
+            if (sliders & ExchangeLines[sq][k])
+                return __builtin_ctzll(sliders & ExchangeLines[sq][k]);
+    return __builtin_ctzll(sliders);
+}
 
-    // The first piece on line k, scanning the line the first time.
-    int First(int k) const {
-        if (!(scanned_ >> k & 1)) {
-            scanned_ |= static_cast<uint8_t>(1 << k);
-            Rescan(k);
-        }
-        return first_[k];
-    }
+// The least valuable piece of colour c that attacks sq on the board of occupied squares, with
+// the reaches of a rook and a bishop from sq on that board; its square, or -1.
+int LeastAttacker(const ExchangeBoard& board, int c, int sq, uint64_t occupied, uint64_t lines,
+                  uint64_t diagonals) {
+    const uint64_t own = board.byColor[c] & occupied;
+    // Pawns of c attack sq from the squares a pawn of the other colour on sq would attack; of
+    // two, the one on the lower file.
+    const uint64_t pawns = (c == White ? PawnAttackSet<Black>(uint64_t{1} << sq)
+                                       : PawnAttackSet<White>(uint64_t{1} << sq))
+                           & own & board.byKind[Pawn];
+    if (pawns != 0)
+        return __builtin_ctzll(pawns);
+    // A knight is on no line through sq, so which one goes first uncovers nothing.
+    const uint64_t knights = KnightSet[sq] & own & board.byKind[Knight];
+    if (knights != 0)
+        return __builtin_ctzll(knights);
+    const uint64_t bishops = diagonals & own & board.byKind[Bishop];
+    if (bishops != 0)
+        return FirstByLine(sq, bishops);
+    const uint64_t rooks = lines & own & board.byKind[Rook];
+    if (rooks != 0)
+        return FirstByLine(sq, rooks);
+    const uint64_t queens = (diagonals | lines) & own & board.byKind[Queen];
+    if (queens != 0)
+        return FirstByLine(sq, queens);
+    const uint64_t king = KingSet[sq] & own & board.byKind[King];
+    return king != 0 ? __builtin_ctzll(king) : -1;
+}
 
-    bool Holds(int sq, int c, int kind) const {
-        return pos_.SquareColor[sq] == c && pos_.Board[sq] == kind && !((removed_ >> sq) & 1);
-    }
-
-    void Rescan(int k) const {
-        first_[k] = -1;
-        for (const int8_t* sq = LineSquares[to_][k].data(); *sq >= 0; ++sq)
-            if (pos_.SquareColor[*sq] != NoColor && !((removed_ >> *sq) & 1)) {
-                first_[k] = *sq;
-                return;
-            }
-    }
-
-    const Position& pos_;
-    int to_;
-    uint64_t removed_;
-    mutable uint8_t scanned_ = 0;  // the lines whose first piece is known
-    mutable int first_[8];
-};
+}  // namespace
 
 // Static exchange: whether the capture sequence on the move's square, each side taking with
 // its least valuable piece and free to stop, leaves the mover at least threshold ahead.
 bool SearchThread::SeeAtLeast(const MoveEntry& move, int threshold) const {
+    const int quick = QuickExchange(move, threshold);
+    return quick >= 0 ? quick == 1 : SeeAtLeast(ExchangeBoard(pos), move, threshold);
+}
+
+// What the values of the captured piece and the mover alone decide: 1 when the move reaches
+// the threshold whatever follows, 0 when it cannot, -1 when the exchange must be played out.
+int SearchThread::QuickExchange(const MoveEntry& move, int threshold) const {
     if (move.flags & (MoveFlagPromotion | MoveFlagCastle))
-        return threshold <= 0;
-    auto value = [](int kind) { return kind == King ? SeeKingValue : PieceValue[kind]; };
-    const int to = move.to;
-    int swap = value(CapturedKind(move)) - threshold;
+        return threshold <= 0 ? 1 : 0;
+    const int swap = ExchangeValue(CapturedKind(move)) - threshold;
     if (swap < 0)
-        return false;
-    swap = value(pos.Board[move.from]) - swap;
-    if (swap <= 0)
-        return true;
-    uint64_t removed = uint64_t{1} << move.from;
+        return 0;
+    return ExchangeValue(pos.Board[move.from]) - swap <= 0 ? 1 : -1;
+}
+
+// The exchange played out, for a move QuickExchange leaves undecided.
+bool SearchThread::SeeAtLeast(const ExchangeBoard& board, const MoveEntry& move,
+                              int threshold) const {
+    const int to = move.to;
+    const int swapStart = ExchangeValue(CapturedKind(move)) - threshold;
+    int swap = ExchangeValue(pos.Board[move.from]) - swapStart;
+    uint64_t occupied = board.occupied & ~(uint64_t{1} << move.from);
     if (move.flags & MoveFlagEnPassant)
-        removed |= uint64_t{1} << (RankOf(move.from) * 8 + FileOf(to));
-    ExchangeSquare square(pos, to, removed);
+        occupied &= ~(uint64_t{1} << (RankOf(move.from) * 8 + FileOf(to)));
+    uint64_t lines = RookReach(to, occupied), diagonals = BishopReach(to, occupied);
     int c = pos.SquareColor[move.from] ^ 1;
     bool moverAhead = true;
     for (;;) {
-        int from;
-        if (!square.LeastAttacker(c, from))
+        const int from = LeastAttacker(board, c, to, occupied, lines, diagonals);
+        if (from < 0)
             break;
         const int kind = pos.Board[from];
-        square.Remove(from);
+        occupied &= ~(uint64_t{1} << from);
+        // Taking a piece off a line through the square uncovers what stands behind it.
+        if (kind != Knight) {
+            lines = RookReach(to, occupied);
+            diagonals = BishopReach(to, occupied);
+        }
         // The king may take only when nothing takes it back.
-        int other;
-        if (kind == King && square.LeastAttacker(c ^ 1, other))
+        if (kind == King && LeastAttacker(board, c ^ 1, to, occupied, lines, diagonals) >= 0)
             break;
         moverAhead = !moverAhead;
-        swap = value(kind) - swap;
+        swap = ExchangeValue(kind) - swap;
         if (swap < (moverAhead ? 1 : 0))
             break;
         c ^= 1;
@@ -235,6 +229,8 @@ void SearchThread::OrderModernMoves(int side, int first, int end, int16_t tableM
     const int p = pos.Ply;
     const int16_t previous = pos.GameRecord[pos.GameMoveCount].move;
     const int16_t counter = previous != 0 ? ModernCounter[side][previous & 4095] : 0;
+    ExchangeBoard board;
+    bool haveBoard = false;
     for (int i = first; i < end; ++i) {
         MoveEntry& move = pos.MoveStack[i];
         const int16_t m = Move16(move.from, move.to);
@@ -245,7 +241,16 @@ void SearchThread::OrderModernMoves(int side, int first, int end, int16_t tableM
             int32_t value = OrderValue[victim] * 16 - OrderValue[pos.Board[move.from]] / 16;
             if (move.flags & MoveFlagPromotion)
                 value += (move.flags & 7) == Queen ? OrderValue[Queen] * 16 : -OrderValue[Queen];
-            move.score = (SeeAtLeast(move, 0) ? GoodCaptureOrder : BadCaptureOrder) + value;
+            int good = QuickExchange(move, 0);
+            if (good < 0) {
+                // One set of squares serves every capture of the node.
+                if (!haveBoard) {
+                    board = ExchangeBoard(pos);
+                    haveBoard = true;
+                }
+                good = SeeAtLeast(board, move, 0) ? 1 : 0;
+            }
+            move.score = (good == 1 ? GoodCaptureOrder : BadCaptureOrder) + value;
         } else if (m == Killer1[p]) {
             move.score = Killer1Order;
         } else if (m == Killer2[p]) {

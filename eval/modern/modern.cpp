@@ -10,7 +10,7 @@
 
 #include "eval/eval.h"
 #include "eval/modern/params.h"
-#include "position/slider_sets.h"
+#include "position/square_sets.h"
 
 namespace tarvix {
 
@@ -19,28 +19,6 @@ namespace {
 // The aggressive style raises the attack on the enemy king by this percentage of itself.
 constexpr int AggressiveKingAttackPercent = 110;
 constexpr int NoRank = 8;
-
-constexpr RayStep KnightSteps[8] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
-                                    {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-constexpr RayStep KingSteps[8] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
-                                  {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-// The squares one step of each kind reaches from a square, ended by -1.
-using StepTable = std::array<std::array<int8_t, 9>, 64>;
-constexpr StepTable BuildSteps(const RayStep (&steps)[8]) {
-    StepTable t{};
-    for (int sq = 0; sq < 64; ++sq) {
-        int n = 0;
-        for (const RayStep& s : steps) {
-            const int file = FileOf(sq) + s.file, rank = RankOf(sq) + s.rank;
-            if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
-                t[sq][n++] = static_cast<int8_t>(MakeSquare(file, rank));
-        }
-        t[sq][n] = -1;
-    }
-    return t;
-}
-constexpr StepTable KnightTargets = BuildSteps(KnightSteps);
-constexpr StepTable KingTargets = BuildSteps(KingSteps);
 
 constexpr std::array<uint8_t, ModernParamCount> ParamGroup = [] {
     std::array<uint8_t, ModernParamCount> t{};
@@ -92,17 +70,6 @@ constexpr int Count(uint64_t b) {
     return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
 }
 
-// The squares of a step table as one set per square.
-constexpr std::array<uint64_t, 64> StepSets(const StepTable& steps) {
-    std::array<uint64_t, 64> t{};
-    for (int sq = 0; sq < 64; ++sq)
-        for (const int8_t* s = steps[sq].data(); *s >= 0; ++s)
-            t[sq] |= Bit(*s);
-    return t;
-}
-constexpr std::array<uint64_t, 64> KnightSet = StepSets(KnightTargets);
-constexpr std::array<uint64_t, 64> KingSet = StepSets(KingTargets);
-
 // The squares at each number of king steps from a square.
 constexpr std::array<std::array<uint64_t, 8>, 64> DistanceRings = [] {
     std::array<std::array<uint64_t, 8>, 64> t{};
@@ -112,8 +79,6 @@ constexpr std::array<std::array<uint64_t, 8>, 64> DistanceRings = [] {
     return t;
 }();
 
-constexpr uint64_t FileA = 0x0101010101010101ULL;
-constexpr uint64_t FileH = FileA << 7;
 // The squares of each shade, by SquareShade.
 constexpr std::array<uint64_t, 2> ShadeSet = [] {
     std::array<uint64_t, 2> t{};
@@ -121,15 +86,6 @@ constexpr std::array<uint64_t, 2> ShadeSet = [] {
         t[SquareShade[sq]] |= Bit(sq);
     return t;
 }();
-
-// The squares the pawns of a colour attack.
-template <int Us>
-constexpr uint64_t PawnAttackSet(uint64_t pawns) {
-    if constexpr (Us == White)
-        return ((pawns & ~FileH) << 9) | ((pawns & ~FileA) << 7);
-    else
-        return ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
-}
 
 // Attack units of a piece that reaches the enemy king's zone, by kind, and of a safe check.
 constexpr int ZoneUnits[7] = {0, 0, 2, 2, 3, 5, 0};

@@ -1,6 +1,7 @@
-// The squares a rook or bishop reaches on an occupied board, as square sets (bit rank * 8 +
-// file), from small tables: the occupancy of one line is gathered into six bits by a
-// multiplication and looks up the reach along that line.
+// What pieces reach as square sets (bit rank * 8 + file): the steps of knights, kings and pawns,
+// and the slides of rooks and bishops on an occupied board. A slide comes from small tables:
+// the occupancy of one line is gathered into six bits by a multiplication and looks up the
+// reach along that line.
 #pragma once
 
 #include <array>
@@ -88,6 +89,36 @@ constexpr uint64_t DiagonalReach(int sq, uint64_t diagonal, uint64_t occupancy) 
 }
 
 }  // namespace slider_detail
+
+constexpr uint64_t FileASquares = slider_detail::FileA;
+constexpr uint64_t FileHSquares = FileASquares << 7;
+
+// The squares a knight or a king steps to from each square.
+constexpr std::array<uint64_t, 64> StepSquares(const int (&steps)[8][2]) {
+    std::array<uint64_t, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (const auto& step : steps) {
+            const int file = (sq & 7) + step[0], rank = (sq >> 3) + step[1];
+            if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+                t[sq] |= uint64_t{1} << (rank * 8 + file);
+        }
+    return t;
+}
+constexpr int KnightStepList[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                      {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr int KingStepList[8][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                    {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+constexpr std::array<uint64_t, 64> KnightSet = StepSquares(KnightStepList);
+constexpr std::array<uint64_t, 64> KingSet = StepSquares(KingStepList);
+
+// The squares the pawns of colour Us (0 white, 1 black) attack.
+template <int Us>
+constexpr uint64_t PawnAttackSet(uint64_t pawns) {
+    if constexpr (Us == 0)
+        return ((pawns & ~FileHSquares) << 9) | ((pawns & ~FileASquares) << 7);
+    else
+        return ((pawns & ~FileASquares) >> 9) | ((pawns & ~FileHSquares) >> 7);
+}
 
 constexpr uint64_t RankReach(int sq, uint64_t occupancy) {
     const int shift = sq & ~7;

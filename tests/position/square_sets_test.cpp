@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "position/slider_sets.h"
+#include "position/square_sets.h"
 
 namespace tarvix {
 namespace {
