@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "eval/eval.h"
 #include "eval/flip.h"
@@ -205,12 +206,26 @@ void Evaluator::PawnRace(int side) {
         savedKind[i] = pos.Board[touched[i]];
         savedColor[i] = pos.SquareColor[touched[i]];
     }
+    // The square sets follow the board through the trial and are put back with it.
+    uint64_t savedColorSquares[2], savedKindSquares[7];
+    std::memcpy(savedColorSquares, pos.ColorSquares, sizeof(savedColorSquares));
+    std::memcpy(savedKindSquares, pos.KindSquares, sizeof(savedKindSquares));
+    auto clear = [this](int sq) {
+        if (pos.SquareColor[sq] == NoColor)
+            return;
+        pos.ColorSquares[pos.SquareColor[sq]] &= ~(uint64_t{1} << sq);
+        pos.KindSquares[pos.Board[sq]] &= ~(uint64_t{1} << sq);
+    };
     for (int i = 2; i < 4; ++i) {
+        clear(touched[i]);
         pos.Board[touched[i]] = NoPiece;
         pos.SquareColor[touched[i]] = NoColor;
     }
+    clear(PromotionSquare[first]);
     pos.Board[PromotionSquare[first]] = Queen;
     pos.SquareColor[PromotionSquare[first]] = static_cast<uint8_t>(first);
+    pos.ColorSquares[first] |= uint64_t{1} << PromotionSquare[first];
+    pos.KindSquares[Queen] |= uint64_t{1} << PromotionSquare[first];
     pos.PieceList[first][++pos.PieceLast[first]] = PromotionSquare[first];
 
     if (pos.SquareAttacked(KingSquare(second), first)
@@ -223,6 +238,8 @@ void Evaluator::PawnRace(int side) {
         pos.Board[touched[i]] = savedKind[i];
         pos.SquareColor[touched[i]] = savedColor[i];
     }
+    std::memcpy(pos.ColorSquares, savedColorSquares, sizeof(savedColorSquares));
+    std::memcpy(pos.KindSquares, savedKindSquares, sizeof(savedKindSquares));
     assert(pos.IsConsistent());
 }
 

@@ -1,18 +1,14 @@
-// Static attack tests. Most walk the ray tables outward from the target square and examine
-// only the first piece on each line; against a side with few pieces, SquareAttacked asks each
-// of them instead.
+// Static attack tests. Whether a square is attacked comes from the square sets; the others walk
+// the ray tables outward from the target square and examine only the first piece on each line.
 #include "position/position.h"
 
 #include <cstdlib>
 
+#include "position/square_sets.h"
+
 namespace tarvix {
 
 namespace {
-
-// Up to this many pieces besides the king, a side is asked piece by piece whether it attacks a
-// square: on a nearly empty board the walk along every line out of the square is long. More
-// pieces, and the walk is quicker.
-constexpr int SparseAttackers = 3;
 
 constexpr int Sign(int x) {
     return (x > 0) - (x < 0);
@@ -53,21 +49,13 @@ bool Position::LineClear(int from, int to) const {
 }
 
 int Position::SquareAttacked(int sq, int by) const {
-    if (PieceLast[by] <= SparseAttackers) {
-        for (int i = 1; i <= PieceLast[by]; ++i) {
-            const int from = PieceList[by][i];
-            if (from != sq && ChecksFrom(by, Board[from], from, sq))
-                return 1;
-        }
-    } else {
-        if (ForFirstPieces(Bishop, sq, [this, by](int s) { return IsPiece(s, by, Bishop, Queen); }))
-            return 1;
-        if (ForFirstPieces(Rook, sq, [this, by](int s) { return IsPiece(s, by, Rook, Queen); }))
-            return 1;
-        if (ForFirstPieces(Knight, sq,
-                           [this, by](int s) { return IsPiece(s, by, Knight, Knight); }))
-            return 1;
-    }
+    const uint64_t occupied = ColorSquares[White] | ColorSquares[Black];
+    const uint64_t theirs = ColorSquares[by];
+    const uint64_t queens = KindSquares[Queen];
+    if ((BishopReach(sq, occupied) & theirs & (KindSquares[Bishop] | queens))
+        || (RookReach(sq, occupied) & theirs & (KindSquares[Rook] | queens))
+        || (KnightSet[sq] & theirs & KindSquares[Knight]))
+        return 1;
     if (PawnAttackCount[by][sq] > 0)
         return 1;
     return KingDistance[PieceList[by][0]][sq] == 1 ? 1 : 0;

@@ -27,6 +27,8 @@ int RookDestination(int kingFrom, int kingTo) {
 // List maintenance. Removal keeps the order of the remaining entries; a piece put back by
 // unmake goes to the end of its list.
 void Position::RemovePawn(int colour, int sq) {
+    ColorSquares[colour] &= ~(uint64_t{1} << sq);
+    KindSquares[Pawn] &= ~(uint64_t{1} << sq);
     int count = --PawnCount[colour];
     for (int j = PieceIndex[sq]; j <= count; ++j) {
         int moved = PawnList[colour][j + 1];
@@ -36,12 +38,18 @@ void Position::RemovePawn(int colour, int sq) {
 }
 
 void Position::AppendPawn(int colour, int sq) {
+    ColorSquares[colour] |= uint64_t{1} << sq;
+    KindSquares[Pawn] |= uint64_t{1} << sq;
     int count = ++PawnCount[colour];
     PawnList[colour][count] = static_cast<int8_t>(sq);
     PieceIndex[sq] = static_cast<int8_t>(count);
 }
 
+// The piece's kind is still on the board when it is removed, and already there when it is
+// appended.
 void Position::RemovePiece(int colour, int sq) {
+    ColorSquares[colour] &= ~(uint64_t{1} << sq);
+    KindSquares[Board[sq]] &= ~(uint64_t{1} << sq);
     int last = --PieceLast[colour];
     for (int j = PieceIndex[sq]; j <= last; ++j) {
         int moved = PieceList[colour][j + 1];
@@ -51,6 +59,8 @@ void Position::RemovePiece(int colour, int sq) {
 }
 
 void Position::AppendPiece(int colour, int sq) {
+    ColorSquares[colour] |= uint64_t{1} << sq;
+    KindSquares[Board[sq]] |= uint64_t{1} << sq;
     int last = ++PieceLast[colour];
     PieceList[colour][last] = static_cast<int8_t>(sq);
     PieceIndex[sq] = static_cast<int8_t>(last);
@@ -79,6 +89,9 @@ void Position::PawnEnters(int colour, int sq) {
 void Position::ShiftPiece(int side, int from, int to) {
     int kind = Board[from];
     int index = PieceIndex[from];
+    const uint64_t moved = (uint64_t{1} << from) | (uint64_t{1} << to);
+    ColorSquares[side] ^= moved;
+    KindSquares[kind] ^= moved;
     PieceIndex[to] = static_cast<int8_t>(index);
     if (kind == Pawn)
         PawnList[side][index] = static_cast<int8_t>(to);

@@ -162,6 +162,9 @@ struct Position {
     int8_t PawnList[2][64];  // entries 1..PawnCount
     int8_t PawnCount[2];
     int8_t PieceIndex[64];
+    // The squares of each colour, and of each kind of both colours, kept with the board.
+    uint64_t ColorSquares[2];
+    uint64_t KindSquares[7];
     int8_t PieceCount[2][8];
     int16_t Material[2];
     int16_t PieceMaterial[2];

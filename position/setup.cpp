@@ -217,6 +217,8 @@ void Position::RebuildPositionState() {
     std::memset(PawnCount, 0, sizeof(PawnCount));
     std::memset(PawnAttackCount, 0, sizeof(PawnAttackCount));
     std::memset(PieceCount, 0, sizeof(PieceCount));
+    std::memset(ColorSquares, 0, sizeof(ColorSquares));
+    std::memset(KindSquares, 0, sizeof(KindSquares));
     PawnKey = PositionKey = PositionLock = 0;
 
     for (int sq = 0; sq < 64; ++sq) {
@@ -224,6 +226,8 @@ void Position::RebuildPositionState() {
         if (c == NoColor)
             continue;
         int kind = Board[sq];
+        ColorSquares[c] |= uint64_t{1} << sq;
+        KindSquares[kind] |= uint64_t{1} << sq;
         Material[c] += PieceValue[kind];
         PieceCount[c][kind] += 1;
         if (kind == Pawn) {

@@ -12,6 +12,7 @@ bool Position::IsConsistent() const {
     int16_t material[2] = {0, 0}, pieceMaterial[2] = {0, 0};
     int8_t fileCount[2][8] = {}, rankSum[2][8] = {}, attacks[2][65] = {}, counts[2][8] = {};
     int men[2] = {0, 0}, pawns[2] = {0, 0};
+    uint64_t colorSquares[2] = {0, 0}, kindSquares[7] = {};
 
     for (int sq = 0; sq < 64; ++sq) {
         int c = SquareColor[sq];
@@ -27,6 +28,8 @@ bool Position::IsConsistent() const {
             return false;
         material[c] += PieceValue[kind];
         counts[c][kind] += 1;
+        colorSquares[c] |= uint64_t{1} << sq;
+        kindSquares[kind] |= uint64_t{1} << sq;
         int index = PieceIndex[sq];
         if (kind == Pawn) {
             fileCount[c][FileOf(sq)] += 1;
@@ -59,6 +62,10 @@ bool Position::IsConsistent() const {
             || std::memcmp(attacks[c], PawnAttackCount[c], 64) != 0)
             return false;
     }
+
+    if (std::memcmp(colorSquares, ColorSquares, sizeof(colorSquares)) != 0
+        || std::memcmp(kindSquares + 1, KindSquares + 1, 6 * sizeof(uint64_t)) != 0)
+        return false;
 
     PositionKeys keys = ComputeKeys();
     return keys.key == PositionKey && keys.lock == PositionLock && keys.pawnKey == PawnKey;

@@ -82,30 +82,6 @@ constexpr int NoTableCut = 32767;
 
 }  // namespace
 
-// The pieces of a position as square sets, for the exchange test: all of them, by colour and
-// by kind.
-struct ExchangeBoard {
-    uint64_t occupied = 0;
-    uint64_t byColor[2] = {};
-    uint64_t byKind[7] = {};
-
-    ExchangeBoard() = default;
-    explicit ExchangeBoard(const Position& pos) {
-        for (int c = White; c <= Black; ++c) {
-            for (int i = pos.PieceLast[c]; i >= 0; --i) {
-                const int sq = pos.PieceList[c][i];
-                byColor[c] |= uint64_t{1} << sq;
-                byKind[pos.Board[sq]] |= uint64_t{1} << sq;
-            }
-            for (int i = 1; i <= pos.PawnCount[c]; ++i) {
-                byColor[c] |= uint64_t{1} << pos.PawnList[c][i];
-                byKind[Pawn] |= uint64_t{1} << pos.PawnList[c][i];
-            }
-        }
-        occupied = byColor[White] | byColor[Black];
-    }
-};
-
 namespace {
 
 // The squares along each line from a square, in the order the exchange takes sliders of one
@@ -134,30 +110,30 @@ int FirstByLine(int sq, uint64_t sliders) {
 
 // The least valuable piece of colour c that attacks sq on the board of occupied squares, with
 // the reaches of a rook and a bishop from sq on that board; its square, or -1.
-int LeastAttacker(const ExchangeBoard& board, int c, int sq, uint64_t occupied, uint64_t lines,
+int LeastAttacker(const Position& pos, int c, int sq, uint64_t occupied, uint64_t lines,
                   uint64_t diagonals) {
-    const uint64_t own = board.byColor[c] & occupied;
+    const uint64_t own = pos.ColorSquares[c] & occupied;
     // Pawns of c attack sq from the squares a pawn of the other colour on sq would attack; of
     // two, the one on the lower file.
     const uint64_t pawns = (c == White ? PawnAttackSet<Black>(uint64_t{1} << sq)
                                        : PawnAttackSet<White>(uint64_t{1} << sq))
-                           & own & board.byKind[Pawn];
+                           & own & pos.KindSquares[Pawn];
     if (pawns != 0)
         return __builtin_ctzll(pawns);
     // A knight is on no line through sq, so which one goes first uncovers nothing.
-    const uint64_t knights = KnightSet[sq] & own & board.byKind[Knight];
+    const uint64_t knights = KnightSet[sq] & own & pos.KindSquares[Knight];
     if (knights != 0)
         return __builtin_ctzll(knights);
-    const uint64_t bishops = diagonals & own & board.byKind[Bishop];
+    const uint64_t bishops = diagonals & own & pos.KindSquares[Bishop];
     if (bishops != 0)
         return FirstByLine(sq, bishops);
-    const uint64_t rooks = lines & own & board.byKind[Rook];
+    const uint64_t rooks = lines & own & pos.KindSquares[Rook];
     if (rooks != 0)
         return FirstByLine(sq, rooks);
-    const uint64_t queens = (diagonals | lines) & own & board.byKind[Queen];
+    const uint64_t queens = (diagonals | lines) & own & pos.KindSquares[Queen];
     if (queens != 0)
         return FirstByLine(sq, queens);
-    const uint64_t king = KingSet[sq] & own & board.byKind[King];
+    const uint64_t king = KingSet[sq] & own & pos.KindSquares[King];
     return king != 0 ? __builtin_ctzll(king) : -1;
 }
 
@@ -167,7 +143,7 @@ int LeastAttacker(const ExchangeBoard& board, int c, int sq, uint64_t occupied, 
 // its least valuable piece and free to stop, leaves the mover at least threshold ahead.
 bool SearchThread::SeeAtLeast(const MoveEntry& move, int threshold) const {
     const int quick = QuickExchange(move, threshold);
-    return quick >= 0 ? quick == 1 : SeeAtLeast(ExchangeBoard(pos), move, threshold);
+    return quick >= 0 ? quick == 1 : ExchangeAtLeast(move, threshold);
 }
 
 // What the values of the captured piece and the mover alone decide: 1 when the move reaches
@@ -181,20 +157,21 @@ int SearchThread::QuickExchange(const MoveEntry& move, int threshold) const {
     return ExchangeValue(pos.Board[move.from]) - swap <= 0 ? 1 : -1;
 }
 
-// The exchange played out, for a move QuickExchange leaves undecided.
-bool SearchThread::SeeAtLeast(const ExchangeBoard& board, const MoveEntry& move,
-                              int threshold) const {
+// The exchange played out on the position's square sets, for a move QuickExchange leaves
+// undecided.
+bool SearchThread::ExchangeAtLeast(const MoveEntry& move, int threshold) const {
     const int to = move.to;
     const int swapStart = ExchangeValue(CapturedKind(move)) - threshold;
     int swap = ExchangeValue(pos.Board[move.from]) - swapStart;
-    uint64_t occupied = board.occupied & ~(uint64_t{1} << move.from);
+    uint64_t occupied =
+        (pos.ColorSquares[White] | pos.ColorSquares[Black]) & ~(uint64_t{1} << move.from);
     if (move.flags & MoveFlagEnPassant)
         occupied &= ~(uint64_t{1} << (RankOf(move.from) * 8 + FileOf(to)));
     uint64_t lines = RookReach(to, occupied), diagonals = BishopReach(to, occupied);
     int c = pos.SquareColor[move.from] ^ 1;
     bool moverAhead = true;
     for (;;) {
-        const int from = LeastAttacker(board, c, to, occupied, lines, diagonals);
+        const int from = LeastAttacker(pos, c, to, occupied, lines, diagonals);
         if (from < 0)
             break;
         const int kind = pos.Board[from];
@@ -205,7 +182,7 @@ bool SearchThread::SeeAtLeast(const ExchangeBoard& board, const MoveEntry& move,
             diagonals = BishopReach(to, occupied);
         }
         // The king may take only when nothing takes it back.
-        if (kind == King && LeastAttacker(board, c ^ 1, to, occupied, lines, diagonals) >= 0)
+        if (kind == King && LeastAttacker(pos, c ^ 1, to, occupied, lines, diagonals) >= 0)
             break;
         moverAhead = !moverAhead;
         swap = ExchangeValue(kind) - swap;
@@ -229,8 +206,6 @@ void SearchThread::OrderModernMoves(int side, int first, int end, int16_t tableM
     const int p = pos.Ply;
     const int16_t previous = pos.GameRecord[pos.GameMoveCount].move;
     const int16_t counter = previous != 0 ? ModernCounter[side][previous & 4095] : 0;
-    ExchangeBoard board;
-    bool haveBoard = false;
     for (int i = first; i < end; ++i) {
         MoveEntry& move = pos.MoveStack[i];
         const int16_t m = Move16(move.from, move.to);
@@ -241,16 +216,7 @@ void SearchThread::OrderModernMoves(int side, int first, int end, int16_t tableM
             int32_t value = OrderValue[victim] * 16 - OrderValue[pos.Board[move.from]] / 16;
             if (move.flags & MoveFlagPromotion)
                 value += (move.flags & 7) == Queen ? OrderValue[Queen] * 16 : -OrderValue[Queen];
-            int good = QuickExchange(move, 0);
-            if (good < 0) {
-                // One set of squares serves every capture of the node.
-                if (!haveBoard) {
-                    board = ExchangeBoard(pos);
-                    haveBoard = true;
-                }
-                good = SeeAtLeast(board, move, 0) ? 1 : 0;
-            }
-            move.score = (good == 1 ? GoodCaptureOrder : BadCaptureOrder) + value;
+            move.score = (SeeAtLeast(move, 0) ? GoodCaptureOrder : BadCaptureOrder) + value;
         } else if (m == Killer1[p]) {
             move.score = Killer1Order;
         } else if (m == Killer2[p]) {

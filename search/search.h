@@ -180,8 +180,6 @@ struct FinishedIteration {
 // One searcher: the position it walks, its per-ply stack, its ordering memories, its counters
 // and its root state. Depths are in OnePly units; a side is to move at Ply, whose PlyFlags the
 // caller has set. The searches return 0 once StopFlag is set.
-struct ExchangeBoard;
-
 struct SearchThread {
     constexpr explicit SearchThread(Position& position)
         : pos(position), eval(position, Iteration, RootLosing, MaterialAtPly) {}
@@ -330,7 +328,7 @@ struct SearchThread {
     // Whether the exchange on the move's square leaves the mover at least threshold ahead.
     bool SeeAtLeast(const MoveEntry& move, int threshold) const;
     int QuickExchange(const MoveEntry& move, int threshold) const;
-    bool SeeAtLeast(const ExchangeBoard& board, const MoveEntry& move, int threshold) const;
+    bool ExchangeAtLeast(const MoveEntry& move, int threshold) const;
 
   private:
     // Search's steps (search.cpp), each on the locals of its node.

@@ -192,11 +192,8 @@ void ModernScorer<Tracing>::FindPawnFiles() {
 template <bool Tracing>
 void ModernScorer<Tracing>::PawnStructure() {
     for (int c = White; c <= Black; ++c) {
-        for (int i = 1; i <= pos.PawnCount[c]; ++i)
-            pawns[c] |= Bit(pos.PawnList[c][i]);
-        occupied[c] = pawns[c];
-        for (int i = pos.PieceLast[c]; i >= 0; --i)
-            occupied[c] |= Bit(pos.PieceList[c][i]);
+        occupied[c] = pos.ColorSquares[c];
+        pawns[c] = occupied[c] & pos.KindSquares[Pawn];
     }
     pawnAttacks[White] = PawnAttackSet<White>(pawns[White]);
     pawnAttacks[Black] = PawnAttackSet<Black>(pawns[Black]);

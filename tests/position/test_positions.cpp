@@ -138,6 +138,17 @@ std::string DerivedArraysMismatch() {
                    MainPosition.PawnAttackCount[side][sq]);
         for (int kind = Pawn; kind <= Queen; ++kind)
             differ("PieceCount", side, kind, counts[kind], MainPosition.PieceCount[side][kind]);
+        // The square sets: this colour's, and this colour's share of each kind's.
+        for (int sq = 0; sq < 64; ++sq) {
+            const uint64_t bit = uint64_t{1} << sq;
+            const bool ours = MainPosition.SquareColor[sq] == side;
+            differ("ColorSquares", side, sq, ours, (MainPosition.ColorSquares[side] & bit) != 0);
+            const bool empty = MainPosition.SquareColor[sq] == NoColor;
+            for (int kind = Pawn; kind <= King; ++kind)
+                if (ours || (empty && side == White))
+                    differ("KindSquares", side, sq, ours && MainPosition.Board[sq] == kind,
+                           (MainPosition.KindSquares[kind] & bit) != 0);
+        }
     }
     return out;
 }
