@@ -41,6 +41,10 @@ def main():
     records = read_records(args.pgn)
     if not records:
         sys.exit('no finished games')
+    players = {r['white'] for r in records} | {r['black'] for r in records}
+    if args.name not in players:
+        # Counting for a name that played no game would silently count black's results.
+        sys.exit(f"{args.name} played none of these games; the players are {', '.join(sorted(players))}")
     other = next(r['black'] if r['white'] == args.name else r['white'] for r in records)
     match.reason_text = lambda rec: rec['reason']
     s = match.summarize(records, args.name, other)
