@@ -101,6 +101,11 @@ bool EngineProcess::Start() {
     }
     input_ = toChild[1];
     output_ = fromChild[0];
+    // In a run of the black-box tests for another profile, the engine is switched to it before
+    // the test speaks to it; the option prints nothing.
+    if (const char* profile = OtherProfile();
+        profile != nullptr && arguments_.empty() && program_ == TARVIX_ENGINE_PATH)
+        Send(std::string("setoption name Profile value ") + profile);
     return true;
 }
 

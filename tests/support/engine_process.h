@@ -1,6 +1,7 @@
 // A child process running the engine (or a tool) over pipes, with timeouts on every wait.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ std::vector<std::string> Words(const std::string& line);
 bool StartsWith(const std::string& line, const std::string& prefix);
 // The lines, each ended by a line feed, as a failure message shows them.
 std::string Join(const std::vector<std::string>& lines);
+
+// The profile the black-box tests run the engine with when it is not the default one (the
+// environment's TARVIX_TEST_PROFILE), or nothing.
+inline const char* OtherProfile() {
+    const char* profile = std::getenv("TARVIX_TEST_PROFILE");
+    return profile != nullptr && *profile != '\0' ? profile : nullptr;
+}
 
 class EngineProcess {
   public:
