@@ -77,6 +77,25 @@ int ExchangeValue(int kind) {
     return kind == King ? SeeKingValue : PieceValue[kind];
 }
 
+constexpr int CorrectionLimit = 200;  // centipawns, either way
+
+// The static evaluation with what the searches found it to be off by in this pawn structure.
+int CorrectedEval(int rawEval, int32_t correction) {
+    const int v = rawEval + correction / SearchThread::CorrectionGrain;
+    return v < -MateBound + 1 ? -MateBound + 1 : v > MateBound - 1 ? MateBound - 1 : v;
+}
+
+// Moves the correction toward the gap between a search result and the raw evaluation, the more
+// so the deeper the search.
+void LearnCorrection(int32_t& correction, int rawEval, int score, int plies) {
+    if (score >= MateBound || score <= -MateBound)
+        return;
+    int gap = score - rawEval;
+    gap = gap < -CorrectionLimit ? -CorrectionLimit : gap > CorrectionLimit ? CorrectionLimit : gap;
+    const int weight = plies + 1 < 16 ? plies + 1 : 16;
+    correction += (gap * SearchThread::CorrectionGrain - correction) * weight / 256;
+}
+
 // A depth no table entry reaches: the entry gives its move but no cutoff.
 constexpr int NoTableCut = 32767;
 
@@ -353,7 +372,9 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
     if (ModernTableCut(side, pvNode ? NoTableCut : depth, alpha, beta, tableMove, tableScore))
         return tableScore;
 
-    const int staticEval = inCheck ? NoScore : eval.Evaluate(side, ThreatAwareCall, alpha, beta);
+    const int rawEval = inCheck ? NoScore : eval.Evaluate(side, ThreatAwareCall, alpha, beta);
+    int32_t& correction = ModernCorrection[side][pos.PawnKey & (CorrectionSize - 1)];
+    const int staticEval = inCheck ? NoScore : CorrectedEval(rawEval, correction);
     ModernEval[p] = static_cast<int16_t>(staticEval);
     const bool improving =
         !inCheck && p >= 4 && ModernEval[p - 2] != NoScore && staticEval > ModernEval[p - 2];
@@ -399,6 +420,7 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
     int quietCount = 0;
     int best = NoScore, legal = 0;
     int16_t bestMove = 0;
+    bool bestQuiet = true;
     const int newPlies = Plies(depth) - 1;
     for (int i = first; i < end; ++i) {
         PickBest(i, end - 1);
@@ -471,11 +493,16 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         if (gain != NoGain)
             bestMove = m;
         if (gain == Cutoff) {
-            if (quiet)
+            if (quiet) {
                 ModernQuietCutoff(side, m, depth, quiets, quietCount);
+                if (!inCheck && v > staticEval)
+                    LearnCorrection(correction, rawEval, v, plies);
+            }
             ModernStore(side, m, depth, v, LowerBound);
             return v;
         }
+        if (gain != NoGain)
+            bestQuiet = quiet;
         if (quiet && quietCount < 64)
             quiets[quietCount++] = m;
     }
@@ -484,6 +511,9 @@ int SearchThread::ModernSearch(int side, int depth, int alpha, int beta) {
         return inCheck ? p - MateScore : DrawScore(side);
     if (best == NoScore)
         return alpha;  // every move was pruned
+    // A fail low only says the evaluation was too high, an exact score says where it is.
+    if (!inCheck && bestQuiet && (bestMove != 0 || best < staticEval))
+        LearnCorrection(correction, rawEval, best, plies);
     ModernStore(side, bestMove, depth, best, bestMove != 0 ? TransExact : TransUpper);
     return best;
 }

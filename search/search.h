@@ -223,6 +223,11 @@ struct SearchThread {
     int16_t ModernHistory[2][HistorySize] = {};
     int16_t ModernCounter[2][HistorySize] = {};
     int16_t ModernEval[PlyArraySize] = {};
+    // How far the searches found the static evaluation off, by side and pawn structure, in
+    // 1/CorrectionGrain of a centipawn; the modern search adds it to its static evaluation.
+    static constexpr int CorrectionSize = 16384;
+    static constexpr int CorrectionGrain = 256;
+    int32_t ModernCorrection[2][CorrectionSize] = {};
     int16_t LegalRootMoves = 0;
     int16_t RootMoveNumber = 0;
     RootState Root = {};

@@ -529,6 +529,7 @@ void SearchThread::NewGame() {
     std::memset(Killer2, 0, sizeof(Killer2));
     std::memset(ModernHistory, 0, sizeof(ModernHistory));
     std::memset(ModernCounter, 0, sizeof(ModernCounter));
+    std::memset(ModernCorrection, 0, sizeof(ModernCorrection));
     eval.NewGame();
 }
 

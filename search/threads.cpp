@@ -192,6 +192,7 @@ void SearchThread::CopyRootFrom(const SearchThread& main) {
     std::memcpy(PlyFlags, main.PlyFlags, sizeof(PlyFlags));
     std::memcpy(ModernHistory, main.ModernHistory, sizeof(ModernHistory));
     std::memcpy(ModernCounter, main.ModernCounter, sizeof(ModernCounter));
+    std::memcpy(ModernCorrection, main.ModernCorrection, sizeof(ModernCorrection));
     std::memcpy(PlyExtension, main.PlyExtension, sizeof(PlyExtension));
     std::memcpy(MultiCutTried, main.MultiCutTried, sizeof(MultiCutTried));
     std::memcpy(CaptureTarget, main.CaptureTarget, sizeof(CaptureTarget));
