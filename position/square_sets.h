@@ -143,4 +143,8 @@ constexpr uint64_t BishopReach(int sq, uint64_t occupancy) {
            | DiagonalReach(sq, Diagonals.falling[sq], occupancy);
 }
 
+constexpr uint64_t QueenReach(int sq, uint64_t occupancy) {
+    return RookReach(sq, occupancy) | BishopReach(sq, occupancy);
+}
+
 }  // namespace tarvix

@@ -99,10 +99,6 @@ void LearnCorrection(int32_t& correction, int rawEval, int score, int plies) {
 // A depth no table entry reaches: the entry gives its move but no cutoff.
 constexpr int NoTableCut = 32767;
 
-}  // namespace
-
-namespace {
-
 // The squares along each line from a square, in the order the exchange takes sliders of one
 // kind in: the diagonals first, then the files and ranks.
 constexpr std::array<std::array<uint64_t, 8>, 64> ExchangeLines = [] {
@@ -195,11 +191,12 @@ bool SearchThread::ExchangeAtLeast(const MoveEntry& move, int threshold) const {
             break;
         const int kind = pos.Board[from];
         occupied &= ~(uint64_t{1} << from);
-        // Taking a piece off a line through the square uncovers what stands behind it.
-        if (kind != Knight) {
-            lines = RookReach(to, occupied);
+        // Taking a piece off a line through the square uncovers what stands behind it: a pawn
+        // or bishop stood on a diagonal, a rook on a file or rank, a knight on neither.
+        if (kind != Knight && kind != Rook)
             diagonals = BishopReach(to, occupied);
-        }
+        if (kind != Knight && kind != Bishop && kind != Pawn)
+            lines = RookReach(to, occupied);
         // The king may take only when nothing takes it back.
         if (kind == King && LeastAttacker(pos, c ^ 1, to, occupied, lines, diagonals) >= 0)
             break;

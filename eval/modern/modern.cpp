@@ -311,9 +311,8 @@ void ModernScorer<Tracing>::Pieces() {
         const int kind = pos.Board[sq];
         const uint64_t reached = kind == Knight   ? KnightSet[sq]
                                  : kind == Bishop ? BishopReach(sq, occupancy)
-                                 : kind == Rook
-                                     ? RookReach(sq, occupancy)
-                                     : BishopReach(sq, occupancy) | RookReach(sq, occupancy);
+                                 : kind == Rook   ? RookReach(sq, occupancy)
+                                                  : QueenReach(sq, occupancy);
         reach[Us][kind - Knight] |= reached;
         const int mobility = Count(reached & mobilityArea);
         const int zoneHits = Count(reached & enemyZone);
